@@ -1,8 +1,9 @@
 #include "app/DesktopModes.h"
 
-#include "app/Folders.h"
+#include "base/Folders.h"
+#include "platform/desktop.h"
+#include "platform/file.h"
 #include "platform/processes.h"
-#include "platform/shell.h"
 
 void ToggleDesktopViaShell() { plat::ToggleShowingDesktop(); }
 

@@ -2,16 +2,15 @@
 
 #include <cstdio>
 
-#include "app/AppMessages.h"
-#include "app/CommandLine.h"
 #include "app/DesktopModes.h"
 #include "app/GlobalModule.h"
+#include "base/CommandLine.h"
 #include "net/DownloadPool.h"
+#include "platform/desktop.h"
 #include "platform/resources.h"
-#include "platform/shell.h"
 #include "ui/MessageLoop.h"
 #include "ui/Placement.h"
-#include "update/UpdateCheck.h"
+#include "windows/ClientMessages.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ void QuitOnRequest() {
 }
 
 void EnterGame() {
-    auto* game = new CFormGame;
+    auto* game = new CFormGame(g_module);
     g_module.m_pFormGame = game;
     game->SetRect(RECT{0, 0, 1250, 700});
     game->OnCreate(g_module.m_formLogin.GetGameUrl());
@@ -49,6 +48,24 @@ void LeaveGame() {
     RedrawWindow(login, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+// The login and background windows hidden for the upgrade, or shown again after it failed (unless
+// the game window is open, which the player is still using).
+void ShowClientWindows(bool show) {
+    HWND login = g_module.m_formLogin.GetHwnd();
+    HWND back = g_module.m_formBack.GetHwnd();
+    if (!show) {
+        ShowWindow(login, SW_HIDE);
+        ShowWindow(back, SW_HIDE);
+        return;
+    }
+    if (g_module.m_pFormGame != nullptr) {
+        return;
+    }
+    ShowWindow(back, SW_SHOWNA);
+    ShowWindow(login, SW_SHOWNA);
+    SetForegroundWindow(login);
+}
+
 }  // namespace
 
 LRESULT MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -57,7 +74,7 @@ LRESULT MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == WM_UPGRADE_WINDOWS) {
-        ShowClientWindows(g_module, wParam != 0);
+        ShowClientWindows(wParam != 0);
         return 0;
     }
     if (hWnd == g_module.m_formLogin.GetHwnd()) {
@@ -97,10 +114,10 @@ int Run() {
     } else {
         login.SetRect(RECT{0, 0, 1024, 700});
         login.OnCreate();
-        PlaceHidden(login);
+        PlaceHidden(login, g_module.IsTopMost());
         g_module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
         g_module.m_formBack.OnCreate();
-        PlaceHidden(g_module.m_formBack);
+        PlaceHidden(g_module.m_formBack, g_module.IsTopMost());
         StartIconAnimation();
     }
     CMessageLoop loop;

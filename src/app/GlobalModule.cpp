@@ -2,10 +2,11 @@
 
 #include <new>
 
+#include "app/DownloadDone.h"
 #include "net/DownloadPool.h"
 
 CGlobalModule::CGlobalModule() {
-    LoadLaunchParameters();
+    Reset();
     m_pTaskPool.reset(new (std::nothrow) CDownloadPool);
 }
 
@@ -17,10 +18,36 @@ CGlobalModule::~CGlobalModule() {
     }
 }
 
+void CGlobalModule::Reset() {
+    LoadLaunchParameters();
+    m_strRemoteVersion.clear();
+    m_strUserName.clear();
+    m_strGameServer.clear();
+    m_updateCheck.Reset();
+    // Windows of an earlier run are forgotten, not destroyed: their backend may be gone.
+    m_pFormGame = nullptr;
+    m_retiredGame.reset();
+    for (CKXForm* form : {static_cast<CKXForm*>(&m_formBack), static_cast<CKXForm*>(&m_formLogin)}) {
+        form->m_hWnd = nullptr;
+        form->m_children.clear();
+    }
+    m_formLogin.m_bRetrying = false;
+    m_formLogin.m_bReturned = false;
+    m_formLogin.m_strGameUrl.clear();
+}
+
 BOOL CGlobalModule::PreTranslateMessage(MSG* msg) {
     HWND login = m_formLogin.GetHwnd();
     if (login != nullptr && IsWindowVisible(login) && m_formLogin.PreTranslateMessage(msg)) {
         return 1;
     }
     return m_pFormGame != nullptr && m_pFormGame->PreTranslateMessage(msg);
+}
+
+UpdateTasks CGlobalModule::GetUpdateTasks() {
+    return UpdateTasks{m_pTaskPool.get(), &OnDownloadDone, this};
+}
+
+void CGlobalModule::CheckForUpdate() {
+    m_updateCheck.CheckForUpdate(GetUpdateTasks(), m_strVersionCheckUrl);
 }

@@ -7,15 +7,16 @@
 
 #include "platform/window.h"
 #include "stats/StatisticsReporter.h"
-#include "ui/FormBack.h"
 #include "ui/MessageLoop.h"
-#include "update/DownloadDone.h"
+#include "update/UpdateCheck.h"
+#include "windows/ClientHost.h"
+#include "windows/FormBack.h"
 #include "windows/FormGame.h"
 #include "windows/FormLogin.h"
 
 class CDownloadPool;
 
-class CGlobalModule : public CMessageFilter {
+class CGlobalModule : public CMessageFilter, public ClientHost, public ReportHost {
 public:
     CGlobalModule();
     ~CGlobalModule() override;
@@ -30,30 +31,47 @@ public:
     // its own handlers, so it cannot be freed at once.
     void RetireGameWindow(CFormGame* game) { m_retiredGame.reset(game); }
 
+    // Back to the state of a start before any window was made: the launch parameters read again,
+    // no player, the version file not yet asked for. The pool keeps its workers.
+    void Reset();
+
     // Launch parameters and run counter.
     void LoadLaunchParameters();
     int CountRun();
-    bool IsActivated() const;
-    void SetActivated();
-    std::wstring GetLoginUrl() const { return m_strLoginUrl; }
-    std::wstring GetPayUrl() const;
-    std::wstring GetUID() const { return m_strUID; }
-    std::wstring GetRefer() const { return m_strRefer; }
+    bool IsActivated() const override;
+    void SetActivated() override;
+    std::wstring GetLoginUrl() const override { return m_strLoginUrl; }
+    std::wstring GetPayUrl() const override;
+    std::wstring GetUID() const override { return m_strUID; }
+    std::wstring GetRefer() const override { return m_strRefer; }
 
-    // Posts one report request whose answer goes to the scratch file in the temporary folder;
-    // does nothing without a task pool.
     void PostReportRequest(const std::wstring& url, ClientTaskId taskId,
-                           const std::wstring& fileName);
+                           const std::wstring& fileName) override;
+
+    // The pool and the one completion of every client task; no pool when it could not be made.
+    UpdateTasks GetUpdateTasks();
+    void CheckForUpdate() override;
+
+    HINSTANCE GetInstance() const override { return m_hInstance; }
+    const wchar_t* GetWindowClass() const override { return m_szWindowClass; }
+    const wchar_t* GetTitle() const override { return m_szTitle; }
+    bool IsTopMost() const override { return m_nTopMost == 1; }
+    void SetUserName(const std::wstring& userName) override { m_strUserName = userName; }
+    void SetGameServer(const std::wstring& gameServer) override { m_strGameServer = gameServer; }
+    HWND GetLoginWindow() const override { return m_formLogin.GetHwnd(); }
+    CKXForm& GetBackForm() override { return m_formBack; }
+    StatisticsReporter& GetStats() override { return m_stats; }
 
     HINSTANCE m_hInstance = nullptr;
     wchar_t m_szTitle[100] = {};
     wchar_t m_szWindowClass[100] = {};
-    CFormBack m_formBack;
-    CFormLogin m_formLogin;
+    CFormBack m_formBack{*this};
+    CFormLogin m_formLogin{*this};
     CFormGame* m_pFormGame = nullptr;
     // Null when it could not be made: every later post then does nothing.
     std::unique_ptr<CDownloadPool> m_pTaskPool;
-    StatisticsReporter m_stats;
+    StatisticsReporter m_stats{*this};
+    UpdateCheck m_updateCheck;
 
     std::wstring m_strRemoteVersion;
     std::wstring m_strLoginUrl;

@@ -1,12 +1,12 @@
 #include <ctime>
 #include <limits>
 
-#include "app/ClientVersion.h"
-#include "app/CommandLine.h"
 #include "app/GlobalModule.h"
-#include "app/PlatformAddresses.h"
-#include "app/SettingsFile.h"
-#include "app/TextUtil.h"
+#include "base/ClientVersion.h"
+#include "base/CommandLine.h"
+#include "base/PlatformAddresses.h"
+#include "base/SettingsFile.h"
+#include "base/TextUtil.h"
 
 namespace {
 

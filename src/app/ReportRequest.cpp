@@ -1,5 +1,6 @@
-#include "app/Folders.h"
+#include "app/DownloadDone.h"
 #include "app/GlobalModule.h"
+#include "base/Folders.h"
 #include "net/DownloadPool.h"
 
 void CGlobalModule::PostReportRequest(const std::wstring& url, ClientTaskId taskId,

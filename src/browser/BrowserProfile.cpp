@@ -1,8 +1,8 @@
 #include "browser/BrowserProfile.h"
 
-#include "app/Folders.h"
+#include "base/Folders.h"
 #include "platform/browser_engine.h"
-#include "platform/shell.h"
+#include "platform/file.h"
 
 std::wstring GetBrowserDataFolder() {
     return GetDataFolder() + L"webkit" + plat::kPathSeparator;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Folders.h"
-#include "app/GuidText.h"
+#include "base/Folders.h"
+#include "base/GuidText.h"
 #include "net/AddressParts.h"
 #include "platform/file.h"
 #include "platform/http.h"

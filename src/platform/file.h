@@ -1,4 +1,4 @@
-// Output files written block by block, and their removal.
+// Files and folders: output files written block by block, their removal, and the user's folders.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,24 @@
 #include <string>
 
 namespace plat {
+
+#ifdef _WIN32
+inline constexpr wchar_t kPathSeparator = L'\\';
+#else
+inline constexpr wchar_t kPathSeparator = L'/';
+#endif
+
+// The user's folder for application data, without a trailing separator; empty when unknown.
+std::wstring AppDataFolder();
+
+// The folder for temporary files, ending with the separator.
+std::wstring TempFolder();
+
+// True for anything at the path, a file as well as a folder.
+bool PathExists(const std::wstring& path);
+
+// Creates one folder level; false when it could not be created.
+bool MakeDirectory(const std::wstring& path);
 
 class FileWriter {
 public:

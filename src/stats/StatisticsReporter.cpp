@@ -3,15 +3,13 @@
 #include <ctime>
 #include <utility>
 
-#include "app/ClientVersion.h"
-#include "app/CommandLine.h"
-#include "app/GlobalModule.h"
-#include "app/GuidText.h"
-#include "app/SettingsFile.h"
-#include "app/TextUtil.h"
+#include "base/ClientVersion.h"
+#include "base/CommandLine.h"
+#include "base/GuidText.h"
+#include "base/SettingsFile.h"
+#include "base/TextUtil.h"
 #include "stats/CafeDetection.h"
 #include "stats/MachineId.h"
-#include "update/DownloadDone.h"
 
 namespace {
 
@@ -27,8 +25,8 @@ std::int64_t Now() {
 
 }  // namespace
 
-StatisticsReporter::StatisticsReporter(std::wstring serviceAddress)
-    : m_strServiceAddress(std::move(serviceAddress)) {}
+StatisticsReporter::StatisticsReporter(ReportHost& host, std::wstring serviceAddress)
+    : m_strServiceAddress(std::move(serviceAddress)), m_host(host) {}
 
 void StatisticsReporter::LoadCommonFields() {
     if (m_bLoaded) {
@@ -54,7 +52,7 @@ void StatisticsReporter::LoadCommonFields() {
 void StatisticsReporter::SendInstallReport() {
     LoadCommonFields();
     const int event = m_nInstallType == 1 ? kInstallEventOfType1 : kInstallEvent;
-    g_module.PostReportRequest(ReportAddress(event), TASK_INSTALL_REPORT, L"InstallStat.tmp");
+    m_host.PostReportRequest(ReportAddress(event), TASK_INSTALL_REPORT, L"InstallStat.tmp");
 }
 
 void StatisticsReporter::SendActiveReport() {
@@ -64,7 +62,7 @@ void StatisticsReporter::SendActiveReport() {
     m_bActiveSent = true;
     LoadCommonFields();
     const int event = m_bAutoRun ? kActiveEventAutoRun : kActiveEvent;
-    g_module.PostReportRequest(ReportAddress(event), TASK_ACTIVE_REPORT, L"ActiveStat.tmp");
+    m_host.PostReportRequest(ReportAddress(event), TASK_ACTIVE_REPORT, L"ActiveStat.tmp");
 }
 
 void StatisticsReporter::SendUninstallReport() {
@@ -72,7 +70,7 @@ void StatisticsReporter::SendUninstallReport() {
     const std::wstring today = FormatLocalTime(L"%Y-%m-%d", Now());
     const int position = m_strInstallTime.find(today) != std::wstring::npos ? 1 : 2;
     const std::wstring installDate = ReplaceAll(m_strInstallTime.substr(0, 10), L"-", L"");
-    g_module.PostReportRequest(ReportAddress(kUninstallEvent) + L"&position=" +
+    m_host.PostReportRequest(ReportAddress(kUninstallEvent) + L"&position=" +
                                    std::to_wstring(position) + L"&ext_7=" + installDate,
                                TASK_UNINSTALL_REPORT, L"UninstallStat.tmp");
 }
@@ -81,7 +79,7 @@ std::wstring StatisticsReporter::ReportAddress(int eventCode) const {
     // Values go in verbatim: the service reads the query exactly as the client always sent it.
     return m_strServiceAddress + L"?item=" + build::kStatsItem +
            L"&platform=tivnet&game_id=237&ext_1=" + std::to_wstring(eventCode) + L"&ext_2=" +
-           g_module.GetRefer() + L"&ext_3=" + g_module.GetUID() + L"&ext_4=" + m_strGuid +
+           m_host.GetRefer() + L"&ext_3=" + m_host.GetUID() + L"&ext_4=" + m_strGuid +
            L"&ext_5=" + m_strMachineId + L"&ext_6=" + (m_bCafe ? L"1" : L"2") + L"&browser_type=" +
            std::to_wstring(CLIENT_VERSION);
 }

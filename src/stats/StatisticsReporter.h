@@ -5,12 +5,29 @@
 #include <cstdint>
 #include <string>
 
-#include "app/PlatformAddresses.h"
+#include "base/PlatformAddresses.h"
+#include "net/ClientTaskId.h"
+
+// What the reports need of the application: the installer's codes every report carries, and the
+// pool the requests go to.
+class ReportHost {
+public:
+    virtual std::wstring GetRefer() const = 0;
+    virtual std::wstring GetUID() const = 0;
+    // Posts one report request whose answer goes to the scratch file of that name in the
+    // temporary folder.
+    virtual void PostReportRequest(const std::wstring& url, ClientTaskId taskId,
+                                   const std::wstring& fileName) = 0;
+
+protected:
+    ~ReportHost() = default;
+};
 
 class StatisticsReporter {
 public:
     // serviceAddress: the service's address without query; a test points it at its own server.
-    explicit StatisticsReporter(std::wstring serviceAddress = addresses::StatisticsService());
+    explicit StatisticsReporter(ReportHost& host,
+                                std::wstring serviceAddress = addresses::StatisticsService());
 
     // The values every report carries; read once per reporter, later calls return at once.
     void LoadCommonFields();
@@ -32,4 +49,5 @@ private:
     std::int32_t m_nInstallType = 0;
     bool m_bActiveSent = false;
     std::wstring m_strServiceAddress;
+    ReportHost& m_host;
 };

@@ -10,7 +10,8 @@ class CKXForm;
 // on the left or top does not shift the window.
 POINT CenteredPosition(const RECT& client);
 
-// Visible to the system (its page loads and renders) but off the screen and off the task bar.
-void PlaceHidden(CKXForm& form);
+// Visible to the system (its page loads and renders) but off the screen and off the task bar;
+// topMost: above every window that is not.
+void PlaceHidden(CKXForm& form, bool topMost);
 // A normal application window again, centred unless keepPosition, and shown.
-void ShowFormCentered(CKXForm& form, bool keepPosition);
+void ShowFormCentered(CKXForm& form, bool keepPosition, bool topMost);

@@ -4,8 +4,8 @@
 #include <cwctype>
 #include <limits>
 
-#include "app/ClientVersion.h"
-#include "app/TextUtil.h"
+#include "base/ClientVersion.h"
+#include "base/TextUtil.h"
 
 int ParseInt(const std::wstring& text) {
     std::size_t i = 0;

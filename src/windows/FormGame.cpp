@@ -1,10 +1,10 @@
 #include "windows/FormGame.h"
 
-#include "app/AppMessages.h"
-#include "app/GlobalModule.h"
-#include "app/TextUtil.h"
+#include "base/TextUtil.h"
 #include "ui/Bitmaps.h"
 #include "ui/WindowStyles.h"
+#include "windows/ClientHost.h"
+#include "windows/ClientMessages.h"
 #include "windows/OpenInBrowser.h"
 
 namespace {
@@ -23,15 +23,15 @@ std::wstring CleanTitle(std::wstring title) {
     return ReplaceAll(ReplaceAll(std::move(title), L"Tiv《", L""), L"》", L"-");
 }
 
-CFormGame::CFormGame() = default;
+CFormGame::CFormGame(ClientHost& host) : m_host(host) {}
 
 CFormGame::~CFormGame() = default;
 
 bool CFormGame::OnCreate(const std::wstring& startAddress) {
-    Create(g_module.m_szWindowClass, g_module.m_szTitle, g_module.m_hInstance);
+    Create(m_host.GetWindowClass(), m_host.GetTitle(), m_host.GetInstance());
     ChangeStyle(m_hWnd, GWL_STYLE, 0xFF3AFFFF, 0x000A0000);
 
-    m_imgTitle.LoadFromResource(g_module.m_hInstance, 148);
+    m_imgTitle.LoadFromResource(m_host.GetInstance(), 148);
     m_imgTitle.m_bTransparent = true;
     AddControl(&m_imgTitle);
     const struct {
@@ -44,16 +44,16 @@ bool CFormGame::OnCreate(const std::wstring& startAddress) {
         {&m_btnHome, 144, 163},     {&m_btnPay, 145, 167},      {&m_btnService, 146, 164},
     };
     for (const auto& b : buttons) {
-        b.button->LoadBitmaps(g_module.m_hInstance, b.normal, b.hover, b.hover);
+        b.button->LoadBitmaps(m_host.GetInstance(), b.normal, b.hover, b.hover);
         if (b.button == &m_btnMaximize) {
-            m_btnMaximize.m_hBmpAltNormal = LoadResourceBitmap(g_module.m_hInstance, 143);
-            m_btnMaximize.m_hBmpAltHover = LoadResourceBitmap(g_module.m_hInstance, 162);
-            m_btnMaximize.m_hBmpAltPressed = LoadResourceBitmap(g_module.m_hInstance, 162);
+            m_btnMaximize.m_hBmpAltNormal = LoadResourceBitmap(m_host.GetInstance(), 143);
+            m_btnMaximize.m_hBmpAltHover = LoadResourceBitmap(m_host.GetInstance(), 162);
+            m_btnMaximize.m_hBmpAltPressed = LoadResourceBitmap(m_host.GetInstance(), 162);
         }
         b.button->m_hCursor = LoadCursorW(nullptr, IDC_HAND);
         AddControl(b.button);
     }
-    m_imgIcon.LoadFromResource(g_module.m_hInstance, 140);
+    m_imgIcon.LoadFromResource(m_host.GetInstance(), 140);
     m_imgIcon.m_bTransparent = true;
     AddControl(&m_imgIcon);
 
@@ -196,7 +196,8 @@ bool CFormGame::OnLButtonUp(WPARAM wParam, POINT* pt) {
         MinimizeToTray();
         return false;
     } else {
-        return OpenLinkPage(hit, LinkButtons{&m_btnService, &m_btnPay, &m_btnHome, &m_btnForum});
+        return OpenLinkPage(hit, LinkButtons{&m_btnService, &m_btnPay, &m_btnHome, &m_btnForum},
+                            m_host.GetPayUrl());
     }
     return true;
 }

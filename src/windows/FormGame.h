@@ -11,9 +11,11 @@
 #include "ui/KXImage.h"
 #include "ui/KXLabel.h"
 
+class ClientHost;
+
 class CFormGame : public CKXForm {
 public:
-    CFormGame();
+    explicit CFormGame(ClientHost& host);
     ~CFormGame() override;
 
     bool OnLButtonDown(WPARAM wParam, POINT* pt) override;
@@ -55,6 +57,8 @@ public:
     bool m_bMaximized = false;
 
 private:
+    ClientHost& m_host;
+
     bool IsDragArea(const CKXBaseControl* control) const;
     // Places the window and its content: the same steps in both modes.
     bool Place(int x, int y, int width, int height, bool maximized);

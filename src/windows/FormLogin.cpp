@@ -1,13 +1,13 @@
 #include "windows/FormLogin.h"
 
-#include "app/AppMessages.h"
-#include "app/GlobalModule.h"
-#include "app/PlatformAddresses.h"
-#include "app/SettingsFile.h"
+#include "base/PlatformAddresses.h"
+#include "base/SettingsFile.h"
+#include "stats/StatisticsReporter.h"
 #include "ui/Bitmaps.h"
 #include "ui/Placement.h"
 #include "ui/WindowStyles.h"
-#include "update/UpdateCheck.h"
+#include "windows/ClientHost.h"
+#include "windows/ClientMessages.h"
 #include "windows/OpenInBrowser.h"
 
 namespace {
@@ -23,18 +23,18 @@ bool ControlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
 }  // namespace
 
-CFormLogin::CFormLogin() = default;
+CFormLogin::CFormLogin(ClientHost& host) : m_host(host) {}
 
 CFormLogin::~CFormLogin() = default;
 
 bool CFormLogin::OnCreate() {
-    Create(g_module.m_szWindowClass, g_module.m_szTitle, g_module.m_hInstance);
+    Create(m_host.GetWindowClass(), m_host.GetTitle(), m_host.GetInstance());
     ChangeStyle(m_hWnd, GWL_STYLE, 0x7F30FF7F, 0x000A0000);
     ChangeStyle(m_hWnd, GWL_EXSTYLE, 0xFFFFFE7E,
-                WS_EX_LAYERED | (g_module.m_nTopMost == 1 ? WS_EX_TOPMOST : 0));
+                WS_EX_LAYERED | (m_host.IsTopMost() ? WS_EX_TOPMOST : 0));
     SetLayeredWindowAttributes(m_hWnd, kColorKey, 0, LWA_COLORKEY);
 
-    m_imgBack.LoadFromResource(g_module.m_hInstance, 136);
+    m_imgBack.LoadFromResource(m_host.GetInstance(), 136);
     m_imgBack.SetRect(RECT{0, 0, 1024, 700});
     AddControl(&m_imgBack);
 
@@ -50,7 +50,7 @@ bool CFormLogin::OnCreate() {
         {&m_btnForum, 171, 175, {823, 196, 946, 244}},
     };
     for (const auto& b : buttons) {
-        b.button->LoadBitmaps(g_module.m_hInstance, b.normal, b.hover, b.hover);
+        b.button->LoadBitmaps(m_host.GetInstance(), b.normal, b.hover, b.hover);
         b.button->SetRect(b.rc);
         b.button->m_hCursor = LoadCursorW(nullptr, IDC_HAND);
         AddControl(b.button);
@@ -58,7 +58,7 @@ bool CFormLogin::OnCreate() {
 
     m_view.CreateBrowser(L"about:blank", m_hWnd, kOutside);
     m_view.m_webNotify.AddHandler(this, &CFormLogin::OnWebNotify);
-    m_view.Navigate(g_module.GetLoginUrl());
+    m_view.Navigate(m_host.GetLoginUrl());
     m_view.FocusDocument();
 
     m_lblRetry.SetOwner(m_hWnd);
@@ -72,7 +72,7 @@ bool CFormLogin::OnCreate() {
 }
 
 bool CFormLogin::CreateHidden() {
-    Create(g_module.m_szWindowClass, g_module.m_szTitle, g_module.m_hInstance);
+    Create(m_host.GetWindowClass(), m_host.GetTitle(), m_host.GetInstance());
     ChangeStyle(m_hWnd, GWL_STYLE, 0x7F30FF7F, 0x000A0000);
     ChangeStyle(m_hWnd, GWL_EXSTYLE, 0xFFFBFEFE, WS_EX_TOOLWINDOW);
     return true;
@@ -80,7 +80,7 @@ bool CFormLogin::CreateHidden() {
 
 void CFormLogin::ReturnFromGame() {
     m_bReturned = true;
-    m_view.Navigate(g_module.GetLoginUrl());
+    m_view.Navigate(m_host.GetLoginUrl());
 }
 
 bool CFormLogin::ConfirmQuit() {
@@ -128,7 +128,7 @@ bool CFormLogin::OnLButtonUp(WPARAM wParam, POINT* pt) {
     }
     hit->OnLButtonUp(wParam, pt);
     if (hit == &m_btnMinimize) {
-        ShowWindow(g_module.m_formBack.GetHwnd(), SW_MINIMIZE);
+        ShowWindow(m_host.GetBackForm().GetHwnd(), SW_MINIMIZE);
     } else if (hit == &m_btnClose) {
         if (!ConfirmQuit()) {
             return false;
@@ -137,14 +137,15 @@ bool CFormLogin::OnLButtonUp(WPARAM wParam, POINT* pt) {
     } else if (hit == &m_lblRetry) {
         if (m_lblRetry.GetText().find(L"异常") != std::wstring::npos) {
             m_bRetrying = true;
-            m_view.Navigate(g_module.GetLoginUrl());
+            m_view.Navigate(m_host.GetLoginUrl());
             m_lblRetry.SetText(kRetryingText, true);
             m_lblRetry.m_hCursor = LoadCursorW(nullptr, IDC_ARROW);
         }
     } else if (hit == &m_btnGuide) {
         OpenInBrowser(addresses::GuidesPage());
     } else {
-        return OpenLinkPage(hit, LinkButtons{&m_btnService, &m_btnPay, &m_btnHome, &m_btnForum});
+        return OpenLinkPage(hit, LinkButtons{&m_btnService, &m_btnPay, &m_btnHome, &m_btnForum},
+                            m_host.GetPayUrl());
     }
     return true;
 }
@@ -153,9 +154,9 @@ void CFormLogin::OnWebNotify(UINT code, WPARAM, LPARAM) {
     const std::wstring address = m_view.GetURL();
     switch (code) {
         case WEBNOTIFY_DOCUMENTCOMPLETE:
-            if (!g_module.IsActivated()) {
-                g_module.m_stats.SendActiveReport();
-                g_module.SetActivated();
+            if (!m_host.IsActivated()) {
+                m_host.GetStats().SendActiveReport();
+                m_host.SetActivated();
             }
             break;
         case WEBNOTIFY_NAVIGATEERROR:
@@ -164,16 +165,16 @@ void CFormLogin::OnWebNotify(UINT code, WPARAM, LPARAM) {
             }
             IniSetString(L"Error", L"ErrorUrl", address);
             ShowLoginView(true);
-            ShowFormCentered(g_module.m_formBack, m_bRetrying);
+            ShowFormCentered(m_host.GetBackForm(), m_bRetrying, m_host.IsTopMost());
             break;
         case WEBNOTIFY_BEFORENAVIGATE: {
             const std::size_t user = address.find(L"wd_username=");
             if (user != std::wstring::npos) {
-                g_module.m_strUserName = address.substr(user + 12);
+                m_host.SetUserName(address.substr(user + 12));
             }
-            g_module.m_strGameServer.clear();
+            m_host.SetGameServer(L"");
             if (address.find(L"wd_entergame=1") != std::wstring::npos) {
-                g_module.m_strGameServer = GetQueryValue(L"wd_server", address);
+                m_host.SetGameServer(GetQueryValue(L"wd_server", address));
                 m_view.m_bCancelNavigation = true;
                 m_strGameUrl = address;
                 PostMessageW(m_hWnd, WM_ENTER_GAME, 0, 0);
@@ -185,8 +186,8 @@ void CFormLogin::OnWebNotify(UINT code, WPARAM, LPARAM) {
                 break;
             }
             ShowLoginView(false);
-            ShowFormCentered(g_module.m_formBack, m_bRetrying);
-            CheckForUpdate();
+            ShowFormCentered(m_host.GetBackForm(), m_bRetrying, m_host.IsTopMost());
+            m_host.CheckForUpdate();
             break;
         default:
             break;
@@ -194,7 +195,7 @@ void CFormLogin::OnWebNotify(UINT code, WPARAM, LPARAM) {
 }
 
 void CFormLogin::ShowLoginView(bool error) {
-    const bool topMost = g_module.m_nTopMost == 1;
+    const bool topMost = m_host.IsTopMost();
     ChangeStyle(m_hWnd, GWL_EXSTYLE, ~WS_EX_APPWINDOW,
                 WS_EX_TOOLWINDOW | (topMost ? WS_EX_TOPMOST : 0));
     RECT client{};
@@ -221,7 +222,7 @@ void CFormLogin::ShowLoginView(bool error) {
 void CFormLogin::FollowWithBackground() {
     POINT origin{0, 0};
     ClientToScreen(m_hWnd, &origin);
-    SetWindowPos(g_module.m_formBack.GetHwnd(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE);
+    SetWindowPos(m_host.GetBackForm().GetHwnd(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE);
 }
 
 BOOL CFormLogin::PreTranslateMessage(MSG* msg) {

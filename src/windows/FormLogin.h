@@ -11,9 +11,11 @@
 #include "ui/KXImage.h"
 #include "ui/KXLabel.h"
 
+class ClientHost;
+
 class CFormLogin : public CKXForm {
 public:
-    CFormLogin();
+    explicit CFormLogin(ClientHost& host);
     ~CFormLogin() override;
 
     bool OnLButtonDown(WPARAM wParam, POINT* pt) override;
@@ -43,6 +45,8 @@ public:
     bool m_bReturned = false;
 
 private:
+    ClientHost& m_host;
+
     void ShowLoginView(bool error);
     bool ConfirmQuit();
     void FollowWithBackground();

@@ -1,7 +1,7 @@
 // The game window's two pop-up menus and its icon in the notification area.
-#include "app/AppMessages.h"
-#include "app/GlobalModule.h"
 #include "platform/resources.h"
+#include "windows/ClientHost.h"
+#include "windows/ClientMessages.h"
 #include "windows/FormGame.h"
 #include "windows/UrlCache.h"
 
@@ -18,8 +18,8 @@ constexpr UINT kTrayIconId = 156;
 
 // The menu resource's pop-up, detached from its bar so that it outlives the bar; null when the
 // resource or its pop-up is missing.
-HMENU LoadPopup(WORD id) {
-    HMENU bar = LoadMenuW(g_module.m_hInstance, MAKEINTRESOURCEW(id));
+HMENU LoadPopup(HINSTANCE instance, WORD id) {
+    HMENU bar = LoadMenuW(instance, MAKEINTRESOURCEW(id));
     if (bar == nullptr) {
         return nullptr;
     }
@@ -32,8 +32,8 @@ HMENU LoadPopup(WORD id) {
 }
 
 // The chosen command at the screen point, 0 when the menu was dismissed or is missing.
-UINT ChooseFrom(WORD id, POINT at, HWND owner) {
-    HMENU popup = LoadPopup(id);
+UINT ChooseFrom(HINSTANCE instance, WORD id, POINT at, HWND owner) {
+    HMENU popup = LoadPopup(instance, id);
     if (popup == nullptr) {
         return 0;
     }
@@ -49,7 +49,7 @@ bool CFormGame::ShowSettingsMenu() {
     const RECT button = m_btnSettings.GetRect();
     POINT corner{button.left, button.bottom};
     ClientToScreen(m_hWnd, &corner);
-    switch (ChooseFrom(IDR_MENU_SETTINGS, corner, m_hWnd)) {
+    switch (ChooseFrom(m_host.GetInstance(), IDR_MENU_SETTINGS, corner, m_hWnd)) {
         case ID_MENU_REFRESH:
             m_view.Refresh();
             return true;
@@ -63,7 +63,7 @@ bool CFormGame::ShowSettingsMenu() {
 }
 
 void CFormGame::MinimizeToTray() {
-    AddTrayIcon(LoadIconW(g_module.m_hInstance, MAKEINTRESOURCEW(IDI_MAIN)));
+    AddTrayIcon(LoadIconW(m_host.GetInstance(), MAKEINTRESOURCEW(IDI_MAIN)));
     // Hidden without an icon, the window could never be brought back: where the desktop has no
     // notification area it goes to the task bar instead.
     ShowWindow(m_hWnd, m_bTrayIcon ? SW_HIDE : SW_MINIMIZE);
@@ -111,7 +111,7 @@ LRESULT CFormGame::OnTrayNotify(LPARAM lParam) {
 bool CFormGame::ShowTrayMenu() {
     POINT cursor{};
     GetCursorPos(&cursor);
-    switch (ChooseFrom(IDR_MENU_TRAY, cursor, m_hWnd)) {
+    switch (ChooseFrom(m_host.GetInstance(), IDR_MENU_TRAY, cursor, m_hWnd)) {
         case ID_TRAY_OPEN:
             ShowWindow(m_hWnd, SW_SHOWNORMAL);
             RemoveTrayIcon();

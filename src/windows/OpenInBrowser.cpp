@@ -1,16 +1,16 @@
 #include "windows/OpenInBrowser.h"
 
-#include "app/GlobalModule.h"
-#include "app/PlatformAddresses.h"
-#include "platform/shell.h"
+#include "base/PlatformAddresses.h"
+#include "platform/desktop.h"
 
 void OpenInBrowser(const std::wstring& address) { plat::OpenWithDefaultHandler(address); }
 
-bool OpenLinkPage(const CKXBaseControl* clicked, const LinkButtons& buttons) {
+bool OpenLinkPage(const CKXBaseControl* clicked, const LinkButtons& buttons,
+                  const std::wstring& payUrl) {
     if (clicked == buttons.service) {
         OpenInBrowser(addresses::ServicePage());
     } else if (clicked == buttons.pay) {
-        OpenInBrowser(g_module.GetPayUrl());
+        OpenInBrowser(payUrl);
     } else if (clicked == buttons.home) {
         OpenInBrowser(addresses::OfficialSite());
     } else if (clicked == buttons.forum) {

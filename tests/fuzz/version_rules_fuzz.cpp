@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ClientVersion.h"
+#include "base/ClientVersion.h"
 #include "platform/text.h"
 #include "update/VersionRules.h"
 

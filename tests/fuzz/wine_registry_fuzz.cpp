@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/common/wine_registry.h"
+#include "platform/posix/wine_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream hive(std::string(reinterpret_cast<const char*>(data), size));

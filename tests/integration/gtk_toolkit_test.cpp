@@ -196,7 +196,7 @@ TEST_F(GtkToolkit, BackgroundWindowShowsTheArtworkWithItsTransparentMargins) {
     g_forms.push_back(&g_module.m_formBack);
     g_module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
     ASSERT_TRUE(g_module.m_formBack.OnCreate());
-    ShowFormCentered(g_module.m_formBack, false);
+    ShowFormCentered(g_module.m_formBack, false, false);
     Pump(400);
 
     HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(170), L"PNG");

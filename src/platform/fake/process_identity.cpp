@@ -1,7 +1,7 @@
 #include <mutex>
 
 #include "platform/fake/fake_process.h"
-#include "platform/shell.h"
+#include "platform/process_identity.h"
 
 namespace plat {
 

@@ -5,9 +5,9 @@
 #include <regex>
 #include <set>
 
-#include "app/Folders.h"
-#include "app/GuidText.h"
-#include "app/SettingsFile.h"
+#include "base/Folders.h"
+#include "base/GuidText.h"
+#include "base/SettingsFile.h"
 #include "platform/fake/fake_process.h"
 #include "support/TestEnvironment.h"
 

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "app/GlobalModule.h"
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "platform/fake/fake_process.h"
 #include "support/TestEnvironment.h"
 

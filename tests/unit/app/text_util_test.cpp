@@ -1,4 +1,4 @@
-#include "app/TextUtil.h"
+#include "base/TextUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <limits>
 
-#include "app/CommandLine.h"
+#include "base/CommandLine.h"
 #include "platform/fake/fake_process.h"
 
 namespace {

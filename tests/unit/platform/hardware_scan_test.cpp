@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/gtk/hardware_scan.h"
+#include "platform/posix/hardware_scan.h"
 #include "support/TestEnvironment.h"
 
 using testing_support::TempDir;

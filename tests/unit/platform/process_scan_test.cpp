@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/gtk/process_scan.h"
+#include "platform/posix/process_scan.h"
 #include "platform/processes.h"
 #include "support/TestEnvironment.h"
 

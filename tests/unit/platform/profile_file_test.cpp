@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "platform/profile.h"
 #include "support/TestEnvironment.h"
 

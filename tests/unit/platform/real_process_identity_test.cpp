@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/shell.h"
+#include "platform/process_identity.h"
 
 namespace {
 

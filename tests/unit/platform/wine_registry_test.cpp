@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/common/wine_registry.h"
+#include "platform/posix/wine_registry.h"
 
 namespace {
 

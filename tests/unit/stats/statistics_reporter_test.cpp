@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "app/AppMessages.h"
-#include "app/Folders.h"
+#include "windows/ClientMessages.h"
+#include "base/Folders.h"
 #include "app/GlobalModule.h"
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "platform/fake/fake_machine.h"
 #include "platform/fake/fake_process.h"
 #include "platform/fake/fake_ui.h"
@@ -87,7 +87,7 @@ protected:
         plat::fake::SetModuleFilePath(m_dir.wpath() + L"velkora");
         plat::fake::SetCommandLineText(m_dir.wpath() + L"velkora" + switches);
     }
-    StatisticsReporter Reporter() const { return StatisticsReporter(m_server.ServiceAddress()); }
+    StatisticsReporter Reporter() const { return StatisticsReporter(g_module, m_server.ServiceAddress()); }
     void SetSettings(const std::string& content) const {
         WriteFile(m_dir.path() + "/Stavel.ini", content);
     }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/AppMessages.h"
+#include "windows/ClientMessages.h"
 #include "app/GlobalModule.h"
 #include "ui/FormFixture.h"
 #include "ui/Placement.h"
@@ -45,12 +45,12 @@ TEST_F(Placement, CentredOnTheWorkAreaWithoutItsOrigin) {
     };
     for (const auto& c : cases) {
         fake::SetWorkArea(c.work);
-        ShowFormCentered(m_form, false);
+        ShowFormCentered(m_form, false, g_module.IsTopMost());
         EXPECT_EQ(LastPosition().x, c.x);
         EXPECT_EQ(LastPosition().y, c.y);
         EXPECT_EQ(LastPosition().flags, 0x49u);
     }
-    ShowFormCentered(m_form, true);
+    ShowFormCentered(m_form, true, g_module.IsTopMost());
     EXPECT_EQ(LastPosition().flags, 0x4Bu);
     EXPECT_EQ(fake::CallsTo("ShowWindow").back().command, SW_SHOWNORMAL);
     const DWORD exStyle = fake::WindowState(m_form.GetHwnd())->exStyle;
@@ -61,13 +61,13 @@ TEST_F(Placement, TopMostOnlyForTheValueOne) {
     Open(m_form, 1024, 700);
     for (int topMost : {0, 1, 2}) {
         g_module.m_nTopMost = topMost;
-        PlaceHidden(m_form);
+        PlaceHidden(m_form, g_module.IsTopMost());
         EXPECT_EQ(LastPosition().insertAfter, topMost == 1 ? HWND_TOPMOST : HWND_TOP);
         EXPECT_EQ(LastPosition().x, -2000);
         EXPECT_EQ(LastPosition().y, -2000);
         EXPECT_EQ(LastPosition().flags, 0x41u);
         EXPECT_NE(fake::WindowState(m_form.GetHwnd())->exStyle & WS_EX_TOOLWINDOW, 0u);
-        ShowFormCentered(m_form, false);
+        ShowFormCentered(m_form, false, g_module.IsTopMost());
         EXPECT_EQ(LastPosition().insertAfter, topMost == 1 ? HWND_TOPMOST : HWND_TOP);
         EXPECT_EQ((fake::WindowState(m_form.GetHwnd())->exStyle & WS_EX_TOPMOST) != 0, topMost == 1);
         SetWindowLongW(m_form.GetHwnd(), GWL_EXSTYLE, 0);

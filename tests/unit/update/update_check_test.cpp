@@ -45,9 +45,9 @@ TEST(UpdateCheck, TheVersionFileIsFetchedOncePerProcess) {
     server.Start();
 
     g_module.m_strVersionCheckUrl = server.Url("/app.ini");
-    CheckForUpdate();
-    CheckForUpdate();
-    CheckForUpdate();
+    g_module.CheckForUpdate();
+    g_module.CheckForUpdate();
+    g_module.CheckForUpdate();
     std::unique_lock<std::mutex> guard(lock);
     EXPECT_TRUE(
         changed.wait_for(guard, std::chrono::seconds(10), [&] { return versionRequests > 0; }));

@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "app/AppMessages.h"
+#include "windows/ClientMessages.h"
 #include "app/Entry.h"
 #include "app/GlobalModule.h"
 #include "platform/fake/fake_browser.h"
@@ -35,7 +35,7 @@ protected:
         windowClass.lpfnWndProc = MainWndProc;
         windowClass.lpszClassName = g_module.m_szWindowClass;
         RegisterClassExW(&windowClass);
-        m_game = new CFormGame;  // the application object frees it once it is destroyed
+        m_game = new CFormGame(g_module);  // the application object frees it once it is destroyed
         g_module.m_pFormGame = m_game;
         m_game->SetRect(RECT{0, 0, 1250, 700});
         m_game->OnCreate(L"http://game.test/");

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/AppMessages.h"
+#include "windows/ClientMessages.h"
 #include "app/Entry.h"
 #include "app/GlobalModule.h"
 #include "net/DownloadPool.h"
 #include "platform/fake/fake_browser.h"
-#include "platform/fake/fake_shell.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_ui.h"
 #include "windows/OpenInBrowser.h"
 
