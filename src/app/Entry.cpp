@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "resource_ids.h"
 #include "app/DesktopModes.h"
 #include "app/GlobalModule.h"
 #include "base/CommandLine.h"
@@ -131,14 +132,14 @@ int ClientMain() {
         return 1;
     }
     plat::OnTerminationRequest(QuitOnRequest);
-    LoadStringW(g_module.m_hInstance, 103, g_module.m_szTitle, 100);
-    LoadStringW(g_module.m_hInstance, 109, g_module.m_szWindowClass, 100);
+    LoadStringW(g_module.m_hInstance, IDS_APP_TITLE, g_module.m_szTitle, 100);
+    LoadStringW(g_module.m_hInstance, IDC_VELKORA, g_module.m_szWindowClass, 100);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     windowClass.lpfnWndProc = MainWndProc;
     windowClass.hInstance = g_module.m_hInstance;
-    windowClass.hIcon = LoadIconW(g_module.m_hInstance, MAKEINTRESOURCEW(151));
+    windowClass.hIcon = LoadIconW(g_module.m_hInstance, MAKEINTRESOURCEW(IDI_MAIN));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = g_module.m_szWindowClass;
     windowClass.hIconSm = windowClass.hIcon;

@@ -30,7 +30,7 @@ struct NOTIFYICONDATAW {
     WCHAR szTip[128];
 };
 
-// Menus 149 and 156 of the resource table; null for any other id.
+// The program's menu resource of this id; null for any other id.
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 HMENU GetSubMenu(HMENU menu, int position);
 // By position only: the pop-up is detached, so that destroying the bar leaves it alive.

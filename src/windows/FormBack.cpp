@@ -1,5 +1,6 @@
 #include "windows/FormBack.h"
 
+#include "resource_ids.h"
 #include "platform/paint.h"
 #include "platform/resources.h"
 #include "ui/PngResource.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kArtworkId = 170;
 constexpr WPARAM kDragByCaption = SC_MOVE | 2;
 
 }  // namespace
@@ -18,8 +18,8 @@ CFormBack::CFormBack(ClientHost& host) : m_host(host) {}
 
 bool CFormBack::OnCreate() {
     Create(m_host.GetWindowClass(), m_host.GetTitle(), m_host.GetInstance());
-    ChangeStyle(m_hWnd, GWL_STYLE, 0x7F30FF7F, 0x000A0000);
-    ChangeStyle(m_hWnd, GWL_EXSTYLE, 0xFFFFFE7E,
+    ChangeStyle(m_hWnd, GWL_STYLE, kStyleKeepFrameless, kStyleAddTaskbarMenu);
+    ChangeStyle(m_hWnd, GWL_EXSTYLE, kExStyleKeepNoEdges,
                 WS_EX_LAYERED | (m_host.IsTopMost() ? WS_EX_TOPMOST : 0));
     PaintLayered();
     return true;
@@ -31,7 +31,7 @@ void CFormBack::PaintLayered() {
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    HRSRC artwork = FindResourceW(nullptr, MAKEINTRESOURCEW(kArtworkId), L"PNG");
+    HRSRC artwork = FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_PNG_LOGIN_BACKGROUND), L"PNG");
     if (artwork != nullptr) {
         LoadPngResource(artwork, memory);
     }

@@ -1,5 +1,6 @@
 #include "windows/FormGame.h"
 
+#include "resource_ids.h"
 #include "base/TextUtil.h"
 #include "ui/Bitmaps.h"
 #include "ui/WindowStyles.h"
@@ -29,9 +30,9 @@ CFormGame::~CFormGame() = default;
 
 bool CFormGame::OnCreate(const std::wstring& startAddress) {
     Create(m_host.GetWindowClass(), m_host.GetTitle(), m_host.GetInstance());
-    ChangeStyle(m_hWnd, GWL_STYLE, 0xFF3AFFFF, 0x000A0000);
+    ChangeStyle(m_hWnd, GWL_STYLE, kStyleKeepNoCaption, kStyleAddTaskbarMenu);
 
-    m_imgTitle.LoadFromResource(m_host.GetInstance(), 148);
+    m_imgTitle.LoadFromResource(m_host.GetInstance(), IDB_GAME_TITLE_STRIP);
     m_imgTitle.m_bTransparent = true;
     AddControl(&m_imgTitle);
     const struct {
@@ -39,21 +40,29 @@ bool CFormGame::OnCreate(const std::wstring& startAddress) {
         int normal;
         int hover;
     } buttons[] = {
-        {&m_btnMinimize, 142, 161}, {&m_btnClose, 138, 158},   {&m_btnMaximize, 141, 160},
-        {&m_btnTray, 137, 157},     {&m_btnSettings, 147, 165}, {&m_btnForum, 139, 159},
-        {&m_btnHome, 144, 163},     {&m_btnPay, 145, 167},      {&m_btnService, 146, 164},
+        {&m_btnMinimize, IDB_GAME_MINIMIZE, IDB_GAME_MINIMIZE_HOVER},
+        {&m_btnClose, IDB_GAME_CLOSE, IDB_GAME_CLOSE_HOVER},
+        {&m_btnMaximize, IDB_GAME_RESTORE, IDB_GAME_RESTORE_HOVER},
+        {&m_btnTray, IDB_GAME_TRAY, IDB_GAME_TRAY_HOVER},
+        {&m_btnSettings, IDB_GAME_SETTINGS, IDB_GAME_SETTINGS_HOVER},
+        {&m_btnForum, IDB_GAME_FORUM, IDB_GAME_FORUM_HOVER},
+        {&m_btnHome, IDB_GAME_HOME, IDB_GAME_HOME_HOVER},
+        {&m_btnPay, IDB_GAME_PAY, IDB_GAME_PAY_HOVER},
+        {&m_btnService, IDB_GAME_SERVICE, IDB_GAME_SERVICE_HOVER},
     };
     for (const auto& b : buttons) {
         b.button->LoadBitmaps(m_host.GetInstance(), b.normal, b.hover, b.hover);
         if (b.button == &m_btnMaximize) {
-            m_btnMaximize.m_hBmpAltNormal = LoadResourceBitmap(m_host.GetInstance(), 143);
-            m_btnMaximize.m_hBmpAltHover = LoadResourceBitmap(m_host.GetInstance(), 162);
-            m_btnMaximize.m_hBmpAltPressed = LoadResourceBitmap(m_host.GetInstance(), 162);
+            m_btnMaximize.m_hBmpAltNormal = LoadResourceBitmap(m_host.GetInstance(), IDB_GAME_MAXIMIZE);
+            m_btnMaximize.m_hBmpAltHover =
+                LoadResourceBitmap(m_host.GetInstance(), IDB_GAME_MAXIMIZE_HOVER);
+            m_btnMaximize.m_hBmpAltPressed =
+                LoadResourceBitmap(m_host.GetInstance(), IDB_GAME_MAXIMIZE_HOVER);
         }
         b.button->m_hCursor = LoadCursorW(nullptr, IDC_HAND);
         AddControl(b.button);
     }
-    m_imgIcon.LoadFromResource(m_host.GetInstance(), 140);
+    m_imgIcon.LoadFromResource(m_host.GetInstance(), IDB_GAME_ICON);
     m_imgIcon.m_bTransparent = true;
     AddControl(&m_imgIcon);
 

@@ -1,5 +1,6 @@
 #include "windows/FormLogin.h"
 
+#include "resource_ids.h"
 #include "base/PlatformAddresses.h"
 #include "base/SettingsFile.h"
 #include "stats/StatisticsReporter.h"
@@ -29,12 +30,12 @@ CFormLogin::~CFormLogin() = default;
 
 bool CFormLogin::OnCreate() {
     Create(m_host.GetWindowClass(), m_host.GetTitle(), m_host.GetInstance());
-    ChangeStyle(m_hWnd, GWL_STYLE, 0x7F30FF7F, 0x000A0000);
-    ChangeStyle(m_hWnd, GWL_EXSTYLE, 0xFFFFFE7E,
+    ChangeStyle(m_hWnd, GWL_STYLE, kStyleKeepFrameless, kStyleAddTaskbarMenu);
+    ChangeStyle(m_hWnd, GWL_EXSTYLE, kExStyleKeepNoEdges,
                 WS_EX_LAYERED | (m_host.IsTopMost() ? WS_EX_TOPMOST : 0));
     SetLayeredWindowAttributes(m_hWnd, kColorKey, 0, LWA_COLORKEY);
 
-    m_imgBack.LoadFromResource(m_host.GetInstance(), 136);
+    m_imgBack.LoadFromResource(m_host.GetInstance(), IDB_LOGIN_KEYFILL);
     m_imgBack.SetRect(RECT{0, 0, 1024, 700});
     AddControl(&m_imgBack);
 
@@ -44,10 +45,13 @@ bool CFormLogin::OnCreate() {
         int hover;
         RECT rc;
     } buttons[] = {
-        {&m_btnMinimize, 135, 169, {945, 171, 971, 197}}, {&m_btnClose, 134, 168, {972, 163, 999, 191}},
-        {&m_btnGuide, 179, 180, {364, 196, 498, 244}},    {&m_btnHome, 172, 176, {605, 196, 711, 244}},
-        {&m_btnPay, 173, 177, {498, 196, 605, 244}},      {&m_btnService, 174, 178, {711, 196, 823, 244}},
-        {&m_btnForum, 171, 175, {823, 196, 946, 244}},
+        {&m_btnMinimize, IDB_LOGIN_MINIMIZE, IDB_LOGIN_MINIMIZE_HOVER, {945, 171, 971, 197}},
+        {&m_btnClose, IDB_LOGIN_CLOSE, IDB_LOGIN_CLOSE_HOVER, {972, 163, 999, 191}},
+        {&m_btnGuide, IDB_LOGIN_GUIDE, IDB_LOGIN_GUIDE_HOVER, {364, 196, 498, 244}},
+        {&m_btnHome, IDB_LOGIN_HOME, IDB_LOGIN_HOME_HOVER, {605, 196, 711, 244}},
+        {&m_btnPay, IDB_LOGIN_PAY, IDB_LOGIN_PAY_HOVER, {498, 196, 605, 244}},
+        {&m_btnService, IDB_LOGIN_SERVICE, IDB_LOGIN_SERVICE_HOVER, {711, 196, 823, 244}},
+        {&m_btnForum, IDB_LOGIN_FORUM, IDB_LOGIN_FORUM_HOVER, {823, 196, 946, 244}},
     };
     for (const auto& b : buttons) {
         b.button->LoadBitmaps(m_host.GetInstance(), b.normal, b.hover, b.hover);
@@ -73,8 +77,8 @@ bool CFormLogin::OnCreate() {
 
 bool CFormLogin::CreateHidden() {
     Create(m_host.GetWindowClass(), m_host.GetTitle(), m_host.GetInstance());
-    ChangeStyle(m_hWnd, GWL_STYLE, 0x7F30FF7F, 0x000A0000);
-    ChangeStyle(m_hWnd, GWL_EXSTYLE, 0xFFFBFEFE, WS_EX_TOOLWINDOW);
+    ChangeStyle(m_hWnd, GWL_STYLE, kStyleKeepFrameless, kStyleAddTaskbarMenu);
+    ChangeStyle(m_hWnd, GWL_EXSTYLE, kExStyleKeepOffTaskbar, WS_EX_TOOLWINDOW);
     return true;
 }
 

@@ -1,4 +1,5 @@
 // The game window's two pop-up menus and its icon in the notification area.
+#include "resource_ids.h"
 #include "platform/resources.h"
 #include "windows/ClientHost.h"
 #include "windows/ClientMessages.h"
@@ -7,13 +8,6 @@
 
 namespace {
 
-constexpr WORD IDR_MENU_SETTINGS = 149;
-constexpr WORD IDI_MAIN = 151;
-constexpr WORD IDR_MENU_TRAY = 156;
-constexpr UINT ID_MENU_REFRESH = 32774;
-constexpr UINT ID_MENU_CLEARCACHE = 32778;
-constexpr UINT ID_TRAY_OPEN = 32781;
-constexpr UINT ID_TRAY_EXIT = 32782;
 constexpr UINT kTrayIconId = 156;
 
 // The menu resource's pop-up, detached from its bar so that it outlives the bar; null when the

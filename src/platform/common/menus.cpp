@@ -1,7 +1,8 @@
-// The two menu resources as a table keyed by id, and the menu handles both backends share:
-// only the tracking of a pop-up differs between them.
+// The menu handles both backends share, built from the menu resources: only the tracking of a
+// pop-up differs between the backends.
 #include <atomic>
 
+#include "ResourceTexts.h"
 #include "platform/menus.h"
 
 struct HMENU__ {
@@ -12,26 +13,27 @@ namespace {
 
 std::atomic<int> g_liveMenus{0};
 
-HMENU NewMenu(std::vector<plat::MenuItem> items) {
+HMENU NewMenu(const res::MenuResourceItem* items, std::size_t count) {
+    std::vector<plat::MenuItem> built;
+    for (std::size_t i = 0; i < count; ++i) {
+        const res::MenuResourceItem& item = items[i];
+        built.push_back(
+            plat::MenuItem{static_cast<UINT>(item.id), item.text,
+                           item.items != nullptr ? NewMenu(item.items, item.count) : nullptr});
+    }
     ++g_liveMenus;
-    return new HMENU__{std::move(items)};
-}
-
-HMENU Bar(const wchar_t* caption, std::vector<plat::MenuItem> items) {
-    return NewMenu({plat::MenuItem{0, caption, NewMenu(std::move(items))}});
+    return new HMENU__{std::move(built)};
 }
 
 }  // namespace
 
 HMENU LoadMenuW(HINSTANCE, LPCWSTR name) {
-    switch (reinterpret_cast<std::uintptr_t>(name)) {
-        case 149:
-            return Bar(L"刷新", {{32774, L"刷新", nullptr}, {32778, L"清理缓存", nullptr}});
-        case 156:
-            return Bar(L"Velkora", {{32781, L"打开", nullptr}, {32782, L"退出", nullptr}});
-        default:
-            return nullptr;
+    if (!IS_INTRESOURCE(name)) {
+        return nullptr;
     }
+    const res::MenuResource* menu =
+        res::FindMenu(static_cast<int>(reinterpret_cast<std::uintptr_t>(name)));
+    return menu != nullptr ? NewMenu(menu->items, menu->count) : nullptr;
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {

@@ -1,5 +1,8 @@
-// The program's resources as the test registered them.
+// The program's resources as the test registered them; its strings are the program's own unless
+// the test registers others.
 #include <algorithm>
+
+#include "ResourceTexts.h"
 
 #include "platform/fake/fake_state.h"
 
@@ -85,8 +88,10 @@ int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int bufferMax) {
     if (buffer == nullptr || bufferMax <= 0) {
         return 0;
     }
+    // A string the test registered stands in for the program's own.
     const std::wstring* found = Find(TheState().strings, id);
-    const std::wstring text = found ? *found : L"";
+    const wchar_t* own = res::FindString(static_cast<int>(id));
+    const std::wstring text = found ? *found : own ? own : L"";
     const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(bufferMax - 1));
     std::copy_n(text.begin(), copied, buffer);
     buffer[copied] = L'\0';

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "EmbeddedResources.h"
+#include "ResourceTexts.h"
 #include "platform/gtk/gtk_ui.h"
 #include "platform/resources.h"
 
@@ -143,7 +144,7 @@ HICON LoadIconW(HINSTANCE, LPCWSTR name) {
 }
 
 int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int bufferMax) {
-    const wchar_t* text = id == 103 ? L"Velkora" : id == 109 ? L"stavel" : nullptr;
+    const wchar_t* text = res::FindString(static_cast<int>(id));
     if (text == nullptr || buffer == nullptr || bufferMax <= 0) {
         return 0;
     }

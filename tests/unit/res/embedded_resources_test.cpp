@@ -10,6 +10,10 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "ResourceTexts.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -268,33 +272,234 @@ TEST(EmbeddedResources, NoIdAndTypeIsListedTwice) {
     }
 }
 
-// The Windows build compiles res/velkora.rc from the same files; the two lists must not drift.
-TEST(EmbeddedResources, WindowsResourceScriptNamesTheSameFiles) {
-    std::ifstream in(VELKORA_RES_DIR "/velkora.rc");
-    ASSERT_TRUE(in) << VELKORA_RES_DIR "/velkora.rc";
+// ---- The Windows build's resource script ----
+//
+// windres compiles res/velkora.rc, which has to repeat the files of the manifest and the texts of
+// ResourceTexts.cpp; these tests read it back so that the two builds cannot drift apart.
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const std::string rc = text.str();
+    return text.str();
+}
 
-    std::map<std::pair<int, ResourceType>, std::string> listed;
-    const std::regex line(R"re((?:^|\n)(\d+) (BITMAP|PNG) "([^"]+)")re");
-    for (std::sregex_iterator it(rc.begin(), rc.end(), line), end; it != end; ++it) {
-        const ResourceType type = (*it)[2] == "PNG" ? ResourceType::Png : ResourceType::Bitmap;
-        listed[{std::stoi((*it)[1]), type}] = (*it)[3];
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    const auto last = text.find_last_not_of(" \t\r");
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// What the script says, with the id names resolved through resource_ids.h. Menus are written out
+// as MenuText writes the program's own.
+struct ResourceScript {
+    std::map<std::pair<int, ResourceType>, std::string> files;  // BITMAP and PNG
+    std::map<int, std::string> icons;
+    std::map<int, std::string> strings;  // UTF-8
+    std::map<int, std::string> menus;
+    bool includesIds = false;
+};
+
+std::map<std::string, int> ReadIds() {
+    std::map<std::string, int> ids;
+    std::istringstream header(ReadText(VELKORA_RES_DIR "/resource_ids.h"));
+    const std::regex define(R"(^#define\s+(\w+)\s+(\d+)\b)");
+    std::smatch m;
+    for (std::string line; std::getline(header, line);) {
+        if (std::regex_search(line, m, define)) {
+            EXPECT_TRUE(ids.emplace(m[1], std::stoi(m[2])).second) << m[1] << " is defined twice";
+        }
     }
+    return ids;
+}
+
+class ScriptReader {
+public:
+    ScriptReader() : m_ids(ReadIds()) {
+        std::istringstream text(ReadText(VELKORA_RES_DIR "/velkora.rc"));
+        for (std::string line; std::getline(text, line);) {
+            line = Trim(line);
+            if (line == "#include \"resource_ids.h\"") {
+                m_includesIds = true;
+            } else if (!line.empty() && line.rfind("//", 0) != 0 && line[0] != '#') {
+                m_lines.push_back(line);
+            }
+        }
+    }
+
+    ResourceScript Read() {
+        static const std::regex file(R"re((\w+)\s+(BITMAP|PNG|ICON)\s+"([^"]+)")re");
+        static const std::regex menu(R"re((\w+)\s+MENU)re");
+        static const std::regex string(R"re((\w+)\s+"([^"]*)")re");
+        ResourceScript script;
+        script.includesIds = m_includesIds;
+        std::smatch m;
+        while (m_at < m_lines.size()) {
+            const std::string line = m_lines[m_at++];
+            if (std::regex_match(line, m, file)) {
+                if (m[2] == "ICON") {
+                    script.icons[Id(m[1])] = m[3];
+                } else {
+                    const ResourceType type =
+                        m[2] == "PNG" ? ResourceType::Png : ResourceType::Bitmap;
+                    EXPECT_TRUE(script.files.emplace(std::make_pair(Id(m[1]), type), m[3]).second)
+                        << m[1] << " " << m[2] << " is listed twice";
+                }
+            } else if (std::regex_match(line, m, menu)) {
+                script.menus[Id(m[1])] = Block();
+            } else if (line == "STRINGTABLE") {
+                Expect("BEGIN");
+                while (m_at < m_lines.size() && m_lines[m_at] != "END") {
+                    const std::string entry = m_lines[m_at++];
+                    if (std::regex_match(entry, m, string)) {
+                        script.strings[Id(m[1])] = m[2];
+                    } else {
+                        ADD_FAILURE() << "velkora.rc: cannot read the string '" << entry << "'";
+                    }
+                }
+                Expect("END");
+            } else {
+                ADD_FAILURE() << "velkora.rc: cannot read '" << line << "'";
+            }
+        }
+        return script;
+    }
+
+private:
+    int Id(const std::string& name) {
+        const auto found = m_ids.find(name);
+        EXPECT_TRUE(found != m_ids.end())
+            << "velkora.rc: '" << name << "' is not an id of resource_ids.h";
+        return found != m_ids.end() ? found->second : -1;
+    }
+
+    void Expect(const char* word) {
+        EXPECT_TRUE(m_at < m_lines.size() && m_lines[m_at] == word)
+            << "velkora.rc: " << word << " expected before '"
+            << (m_at < m_lines.size() ? m_lines[m_at] : "the end") << "'";
+        ++m_at;
+    }
+
+    // A BEGIN ... END block of menu items.
+    std::string Block() {
+        static const std::regex popup(R"re(POPUP\s+"([^"]*)")re");
+        static const std::regex item(R"re(MENUITEM\s+"([^"]*)"\s*,\s*(\w+))re");
+        std::string out;
+        std::smatch m;
+        Expect("BEGIN");
+        while (m_at < m_lines.size() && m_lines[m_at] != "END") {
+            const std::string line = m_lines[m_at++];
+            if (std::regex_match(line, m, popup)) {
+                const std::string caption = m[1];
+                out += "\"" + caption + "\" [" + Block() + "] ";
+            } else if (std::regex_match(line, m, item)) {
+                out += std::to_string(Id(m[2])) + " \"" + std::string(m[1]) + "\" ";
+            } else {
+                ADD_FAILURE() << "velkora.rc: cannot read the menu item '" << line << "'";
+            }
+        }
+        Expect("END");
+        return out;
+    }
+
+    std::map<std::string, int> m_ids;
+    std::vector<std::string> m_lines;
+    std::size_t m_at = 0;
+    bool m_includesIds = false;
+};
+
+std::string MenuText(const res::MenuResourceItem* items, std::size_t count) {
+    std::string out;
+    for (const res::MenuResourceItem* item = items; item != items + count; ++item) {
+        const std::string text = plat::ToUtf8(item->text);
+        if (item->items != nullptr) {
+            out += "\"" + text + "\" [" + MenuText(item->items, item->count) + "] ";
+        } else {
+            out += std::to_string(item->id) + " \"" + text + "\" ";
+        }
+    }
+    return out;
+}
+
+TEST(WindowsResourceScript, NamesTheEmbeddedFiles) {
+    ResourceScript script = ScriptReader().Read();
+    // Without the ids windres would take every name for a string id, and compile without a word.
+    EXPECT_TRUE(script.includesIds);
     for (const Embedded* e = res::EmbeddedBegin(); e != res::EmbeddedEnd(); ++e) {
         if (e->type == ResourceType::Icon) {
             continue;
         }
-        const auto found = listed.find({e->id, e->type});
-        ASSERT_NE(found, listed.end()) << e->id << " " << e->name << " is missing in velkora.rc";
+        const auto found = script.files.find({e->id, e->type});
+        ASSERT_NE(found, script.files.end())
+            << e->id << " " << e->name << " is missing in velkora.rc";
         EXPECT_EQ(found->second, e->name) << e->id;
-        listed.erase(found);
+        script.files.erase(found);
     }
-    EXPECT_TRUE(listed.empty()) << listed.size()
-                                << " entries of velkora.rc are not embedded, first "
-                                << listed.begin()->first.first;
-    EXPECT_NE(rc.find(R"(IDI_MAIN ICON "art/velkora.ico")"), std::string::npos);
+    EXPECT_TRUE(script.files.empty())
+        << script.files.size() << " entries of velkora.rc are not embedded, first "
+        << script.files.begin()->first.first;
+}
+
+// Windows takes the icon as one .ico file, the Linux build as one PNG per size: the .ico must hold
+// the sizes that the manifest lists.
+TEST(WindowsResourceScript, IconFileHoldsTheEmbeddedSizes) {
+    const ResourceScript script = ScriptReader().Read();
+    std::set<int> embeddedIcons;
+    for (const Embedded* e = res::EmbeddedBegin(); e != res::EmbeddedEnd(); ++e) {
+        if (e->type == ResourceType::Icon) {
+            embeddedIcons.insert(e->id);
+        }
+    }
+    std::set<int> scriptIcons;
+    for (const auto& [id, file] : script.icons) {
+        scriptIcons.insert(id);
+        SCOPED_TRACE(file);
+        const std::string ico = ReadText(VELKORA_RES_DIR "/" + file);
+        const auto* d = reinterpret_cast<const unsigned char*>(ico.data());
+        ASSERT_GE(ico.size(), 6u) << "missing or empty";
+        ASSERT_EQ(Le16(d + 2), 1) << "not an icon file";
+        const int count = Le16(d + 4);
+        ASSERT_GE(ico.size(), 6u + 16u * count);
+        std::set<int> sizes;
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* entry = d + 6 + 16 * i;
+            const int width = entry[0] == 0 ? 256 : entry[0];
+            EXPECT_EQ(entry[1] == 0 ? 256 : entry[1], width);
+            EXPECT_LE(Le32(entry + 12) + std::size_t{Le32(entry + 8)}, ico.size()) << width;
+            sizes.insert(width);
+        }
+        std::set<int> embedded;
+        for (const Embedded* e = res::EmbeddedBegin(); e != res::EmbeddedEnd(); ++e) {
+            if (e->type == ResourceType::Icon && e->id == id) {
+                embedded.insert(e->iconSize);
+            }
+        }
+        EXPECT_EQ(sizes, embedded);
+    }
+    EXPECT_EQ(scriptIcons, embeddedIcons);
+}
+
+TEST(WindowsResourceScript, StringTableHasTheProgramsStrings) {
+    const ResourceScript script = ScriptReader().Read();
+    std::map<int, std::string> own;
+    for (const res::StringResource* s = res::StringsBegin(); s != res::StringsEnd(); ++s) {
+        EXPECT_EQ(res::FindString(s->id), s->text);
+        own[s->id] = plat::ToUtf8(s->text);
+    }
+    EXPECT_EQ(script.strings, own);
+    EXPECT_EQ(res::FindString(0), nullptr);
+    EXPECT_EQ(res::FindMenu(res::StringsBegin()->id), nullptr);
+}
+
+TEST(WindowsResourceScript, MenusHaveTheProgramsItems) {
+    const ResourceScript script = ScriptReader().Read();
+    std::map<int, std::string> own;
+    for (const res::MenuResource* m = res::MenusBegin(); m != res::MenusEnd(); ++m) {
+        EXPECT_EQ(res::FindMenu(m->id), m);
+        own[m->id] = MenuText(m->items, m->count);
+    }
+    EXPECT_EQ(script.menus, own);
+    EXPECT_EQ(res::FindString(res::MenusBegin()->id), nullptr);
 }
 
 }  // namespace
