@@ -2,8 +2,8 @@
 // what they drew, and ways to drive them with input and settings as the system would.
 //
 // It follows Windows where a form could tell the difference: WM_CREATE arrives from inside
-// CreateWindowExW (with lParam 0: the interface has no CREATESTRUCT), WM_MOVE from inside the
-// call that moved the window, hidden windows are never painted (their invalid area waits until
+// CreateWindowExW (lParam pointing at its CREATESTRUCTW), WM_MOVE from inside the call that moved
+// the window, hidden windows are never painted (their invalid area waits until
 // they are shown and updated), layered calls fail on windows without WS_EX_LAYERED, and
 // SetWindowPos with HWND_TOPMOST adds WS_EX_TOPMOST.
 #pragma once
