@@ -3,9 +3,10 @@
 //
 // It follows Windows where a form could tell the difference: WM_CREATE arrives from inside
 // CreateWindowExW (lParam pointing at its CREATESTRUCTW), WM_MOVE from inside the call that moved
-// the window, hidden windows are never painted (their invalid area waits until
-// they are shown and updated), layered calls fail on windows without WS_EX_LAYERED, and
-// SetWindowPos with HWND_TOPMOST adds WS_EX_TOPMOST.
+// the window, hidden windows are never painted (their invalid area waits until they are shown
+// and updated), layered calls fail on windows without WS_EX_LAYERED, SetWindowPos with
+// HWND_TOPMOST adds WS_EX_TOPMOST, and SetWindowPos without SWP_NOACTIVATE or SWP_NOZORDER
+// sends WM_ACTIVATE (WA_ACTIVE) to a shown top-level window before it returns.
 #pragma once
 
 #include <cstddef>
