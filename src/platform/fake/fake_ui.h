@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ HCURSOR CurrentCursor();
 
 // The answer of the next MessageBoxW; without one it answers IDNO to MB_YESNO, IDOK otherwise.
 void PushMessageBoxAnswer(int answer);
+// Runs inside the next MessageBoxW, after it was logged and before it answers: what happens
+// while a real box is up (the owner raised, a posted message handled).
+void WhileNextMessageBoxShows(std::function<void()> action);
 
 // ---- Menus and the notification area ----
 
