@@ -15,13 +15,17 @@ std::map<HWND, CBrowserView*>& Views() {
     return views;
 }
 
-// The view whose window is being created, with the address its engine loads first: WM_CREATE
-// arrives from inside CreateWindowExW, before the handle is known.
+// What CreateBrowser hands its window through CreateWindowExW: WM_CREATE arrives from inside
+// that call, before the handle is known, and brings the view its handle and first address.
 struct Creation {
     CBrowserView* view = nullptr;
     const std::wstring* url = nullptr;
 };
-Creation g_creation;
+
+const Creation* CreationOf(LPARAM createLParam) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(createLParam);
+    return create != nullptr ? static_cast<const Creation*>(create->lpCreateParams) : nullptr;
+}
 
 bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -40,11 +44,10 @@ HWND CBrowserView::CreateBrowser(const std::wstring& url, HWND parent, const REC
     windowClass.lpszClassName = kViewClass;
     RegisterClassExW(&windowClass);  // fails harmlessly when the class exists
     OpenBrowserProfile();
-    g_creation = Creation{this, &url};
+    Creation creation{this, &url};
     HWND hwnd = CreateWindowExW(0, kViewClass, url.c_str(), WS_CHILD | WS_VISIBLE, rect.left,
                                 rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
-                                nullptr, nullptr, nullptr);
-    g_creation = Creation{};
+                                nullptr, nullptr, &creation);
     if (hwnd == nullptr) {
         return nullptr;
     }
@@ -91,9 +94,10 @@ BOOL CBrowserView::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT CBrowserView::ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE && g_creation.view != nullptr) {
-        g_creation.view->m_hWnd = hwnd;
-        Views()[hwnd] = g_creation.view;
+    if (const Creation* creation = message == WM_CREATE ? CreationOf(lParam) : nullptr;
+        creation != nullptr && creation->view != nullptr) {
+        creation->view->m_hWnd = hwnd;
+        Views()[hwnd] = creation->view;
     }
     auto found = Views().find(hwnd);
     if (found == Views().end()) {
@@ -105,7 +109,7 @@ LRESULT CBrowserView::ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 LRESULT CBrowserView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: {
-            m_engine = plat::CreateBrowserEngine(m_hWnd, *g_creation.url, *this);
+            m_engine = plat::CreateBrowserEngine(m_hWnd, *CreationOf(lParam)->url, *this);
             const LONG style = GetWindowLongW(m_hWnd, GWL_STYLE);
             if ((style & WS_CLIPCHILDREN) == 0) {
                 SetWindowLongW(m_hWnd, GWL_STYLE, style | static_cast<LONG>(WS_CLIPCHILDREN));

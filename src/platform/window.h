@@ -26,6 +26,22 @@ struct WNDCLASSEXW {
     HICON hIconSm;
 };
 
+// What lParam of WM_CREATE points at, valid while WM_CREATE is handled.
+struct CREATESTRUCTW {
+    void* lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCWSTR lpszName;
+    LPCWSTR lpszClass;
+    DWORD dwExStyle;
+};
+
 struct TRACKMOUSEEVENT {
     DWORD cbSize;
     DWORD dwFlags;
@@ -142,7 +158,8 @@ inline constexpr int IDNO = 7;
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass);
 // Top-level windows (no parent) of a registered class. Created hidden unless WS_VISIBLE; the
-// class's procedure receives every message, WM_CREATE included, from inside this call.
+// class's procedure receives every message, WM_CREATE included, from inside this call, with
+// lParam pointing at a CREATESTRUCTW whose lpCreateParams is param.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param);

@@ -10,6 +10,10 @@ void PushMessageBoxAnswer(int answer) {
     TheState().answers.push_back(answer);
 }
 
+void WhileNextMessageBoxShows(std::function<void()> action) {
+    TheState().whileBoxShows = std::move(action);
+}
+
 }  // namespace plat::fake
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
@@ -17,6 +21,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     call.text = text ? text : L"";
     call.caption = caption ? caption : L"";
     call.flags = type;
+    if (std::function<void()> action = std::exchange(TheState().whileBoxShows, nullptr)) {
+        action();
+    }
     std::deque<int>& answers = TheState().answers;
     if (answers.empty()) {
         return (type & 0xF) == MB_YESNO ? IDNO : IDOK;

@@ -85,6 +85,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if ((flags & SWP_NOMOVE) == 0) {
         MoveTo(hwnd, x, y);
     }
+    // As in the real backends: a shown top-level window brought to the top is activated, and the
+    // background window keeps the login window with it on hearing so.
+    window = LiveWindow(hwnd);
+    if (window != nullptr && window->info.parent == nullptr && window->info.visible() &&
+        (flags & (SWP_NOACTIVATE | SWP_NOZORDER)) == 0) {
+        Deliver(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -73,6 +74,7 @@ struct State {
     std::set<int> keysDown;
     HCURSOR cursor = nullptr;
     std::deque<int> answers;
+    std::function<void()> whileBoxShows;
     std::deque<UINT> menuChoices;
     bool trayAvailable = true;
     std::vector<NOTIFYICONDATAW> trayIcons;

@@ -2,14 +2,16 @@
 // what they drew, and ways to drive them with input and settings as the system would.
 //
 // It follows Windows where a form could tell the difference: WM_CREATE arrives from inside
-// CreateWindowExW (with lParam 0: the interface has no CREATESTRUCT), WM_MOVE from inside the
-// call that moved the window, hidden windows are never painted (their invalid area waits until
-// they are shown and updated), layered calls fail on windows without WS_EX_LAYERED, and
-// SetWindowPos with HWND_TOPMOST adds WS_EX_TOPMOST.
+// CreateWindowExW (lParam pointing at its CREATESTRUCTW), WM_MOVE from inside the call that moved
+// the window, hidden windows are never painted (their invalid area waits until they are shown
+// and updated), layered calls fail on windows without WS_EX_LAYERED, SetWindowPos with
+// HWND_TOPMOST adds WS_EX_TOPMOST, and SetWindowPos without SWP_NOACTIVATE or SWP_NOZORDER
+// sends WM_ACTIVATE (WA_ACTIVE) to a shown top-level window before it returns.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +121,9 @@ HCURSOR CurrentCursor();
 
 // The answer of the next MessageBoxW; without one it answers IDNO to MB_YESNO, IDOK otherwise.
 void PushMessageBoxAnswer(int answer);
+// Runs inside the next MessageBoxW, after it was logged and before it answers: what happens
+// while a real box is up (the owner raised, a posted message handled).
+void WhileNextMessageBoxShows(std::function<void()> action);
 
 // ---- Menus and the notification area ----
 

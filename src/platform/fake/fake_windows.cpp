@@ -44,7 +44,8 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
 }
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU, HINSTANCE, void*) {
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     void* param) {
     if (className == nullptr || IS_INTRESOURCE(className)) {
         return nullptr;
     }
@@ -61,7 +62,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     HWND hwnd = NewHandle<HWND>();
     TheState().windows.emplace(hwnd, std::move(window));
     TheState().order.push_back(hwnd);
-    Deliver(hwnd, WM_CREATE, 0, 0);
+    CREATESTRUCTW create{param, instance, menu, parent, height, width, y, x,
+                         static_cast<LONG>(style), windowName, className, exStyle};
+    Deliver(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
     return hwnd;
 }
 

@@ -263,7 +263,8 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
 }
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU, HINSTANCE, void*) {
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     void* param) {
     auto found = Classes().find(className != nullptr ? className : L"");
     if (found == Classes().end() || (parent != nullptr && gtkui::Window(parent) == nullptr)) {
         return nullptr;
@@ -290,7 +291,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if ((style & WS_VISIBLE) != 0) {
         Show(hwnd, true);
     }
-    hwnd->proc(hwnd, WM_CREATE, 0, 0);
+    CREATESTRUCTW create{param, instance, menu, parent, height, width, y, x,
+                         static_cast<LONG>(style), windowName, className, exStyle};
+    hwnd->proc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
     return gtkui::Window(hwnd);
 }
 

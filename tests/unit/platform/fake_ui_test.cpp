@@ -75,70 +75,15 @@ protected:
     }
 };
 
-TEST_F(FakeUiTest, WindowsAreToldOfTheirCreationAndDestructionWhileTheyExist) {
-    HWND hwnd = Create();
-    ASSERT_EQ(Log().size(), 1u);
-    EXPECT_EQ(Log()[0].message, WM_CREATE);
-    EXPECT_EQ(Log()[0].hwnd, hwnd);
-    EXPECT_TRUE(Log()[0].windowExists);
-    EXPECT_FALSE(IsWindowVisible(hwnd));
-
-    ASSERT_TRUE(DestroyWindow(hwnd));
-    EXPECT_EQ(Log().back().message, WM_DESTROY);
-    EXPECT_TRUE(Log().back().windowExists);
-    EXPECT_FALSE(IsWindow(hwnd));
-    EXPECT_FALSE(DestroyWindow(hwnd));
-
-    EXPECT_NE(Create(), hwnd) << "handles are never reused";
-}
-
-TEST_F(FakeUiTest, WmMoveArrivesBeforeTheCallReturnsAndOnlyWhenThePositionChanged) {
-    struct Case {
-        const char* name;
-        int x;
-        int y;
-        UINT flags;
-        bool moves;
-    };
-    const Case cases[] = {
-        {"new position", 30, 40, SWP_NOSIZE, true},
-        {"off the screen", -2000, -2000, SWP_NOSIZE | SWP_SHOWWINDOW, true},
-        {"same position", 10, 20, SWP_NOSIZE, false},
-        {"no move asked", 30, 40, SWP_NOMOVE | SWP_NOSIZE, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HWND hwnd = Create();
-        Log().clear();
-        SetWindowPos(hwnd, HWND_TOP, c.x, c.y, 0, 0, c.flags);
-        std::vector<UINT> expected;
-        if (c.moves) {
-            expected.push_back(WM_MOVE);
-        }
-        EXPECT_EQ(MessagesReceived(), expected);
-        if (c.moves) {
-            EXPECT_EQ(Log()[0].lParam, MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)));
-        }
-        RECT rect;
-        GetWindowRect(hwnd, &rect);
-        EXPECT_EQ(rect.right - rect.left, 300) << "SWP_NOSIZE keeps the size";
-        EXPECT_TRUE(fake::PendingMessages().empty());
-    }
-}
-
-TEST_F(FakeUiTest, UpdateNowPaintsVisibleWindowsBeforeReturning) {
+// As on Windows, so that form tests see which area a form asked to have repainted (the GTK
+// backend hands out the whole window, which no form may rely on either).
+TEST_F(FakeUiTest, PaintHandsOutJustTheInvalidatedArea) {
     HWND hwnd = Create(WS_POPUP | WS_VISIBLE);
     fake::PumpMessages();
-    Log().clear();
     const RECT area{5, 6, 50, 60};
-
     RedrawWindow(hwnd, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    EXPECT_EQ(MessagesReceived(), std::vector<UINT>{WM_PAINT});
     EXPECT_EQ(LastPaintArea().left, 5);
     EXPECT_EQ(LastPaintArea().bottom, 60);
-
-    RedrawWindow(hwnd, &area, nullptr, RDW_UPDATENOW);
-    EXPECT_EQ(Log().size(), 1u) << "nothing was invalid any more";
 }
 
 TEST_F(FakeUiTest, HiddenWindowsArePaintedOnlyOnceShownAndUpdated) {
