@@ -4,7 +4,18 @@
 #pragma once
 
 #ifdef _WIN32
+// Only what the system uses, and no min/max macros over std::min and std::max.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+// <windows.h> turns Win32's A/W pairs into macros; the system calls the W functions by their
+// full names, and a macro of that name would rename its own members (CKXBaseControl's
+// GetClassName) in one translation unit and not in another.
+#undef GetClassName
 #else
 
 #include <cstdint>

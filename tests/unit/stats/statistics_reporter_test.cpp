@@ -68,6 +68,7 @@ class StatisticsReports : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::fake::Reset();
+        g_module.Reset();  // before the case's folder exists, so that it writes no settings there
         plat::fake::ResetMachine();
         plat::fake::SetNetworkAdapters({{true, true, {0x00, 0x11, 0x22, 0x33, 0x44, 0x55}}});
         plat::fake::SetRunningProgramNames({});
@@ -77,10 +78,7 @@ protected:
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.lpszClassName = L"ReportTestLogin";
         ASSERT_NE(RegisterClassExW(&windowClass), 0);
-        g_module.m_formLogin.m_hWnd = nullptr;  // a window of an earlier case, forgotten by Reset
         ASSERT_TRUE(g_module.m_formLogin.Create(L"ReportTestLogin", L"", nullptr));
-        g_module.m_strRefer.clear();
-        g_module.m_strUID.clear();
     }
 
     void StartProcess(const std::wstring& switches) {

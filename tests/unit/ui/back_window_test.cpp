@@ -25,7 +25,7 @@ TEST(Premultiply, ColourTimesAlphaRounded) {
 class Placement : public FormFixture {
 protected:
     void TearDown() override {
-        g_module.m_nTopMost = 0;
+        g_module.Reset();
         FormFixture::TearDown();
     }
     fake::Call LastPosition() { return fake::CallsTo("SetWindowPos").back(); }
@@ -90,21 +90,17 @@ protected:
         FormFixture::SetUp();
         std::copy_n(kClassName, std::wcslen(kClassName) + 1, g_module.m_szWindowClass);
         Open(m_login, 1024, 700);
-        m_saved = g_module.m_formLogin.m_hWnd;
         g_module.m_formLogin.m_hWnd = m_login.GetHwnd();
-        g_module.m_formBack.m_hWnd = nullptr;
         g_module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
     }
     void TearDown() override {
-        g_module.m_formLogin.m_hWnd = m_saved;
         FormFixture::TearDown();
         g_module.m_formBack.Close();
-        g_module.m_formBack.m_hWnd = nullptr;
+        g_module.Reset();
     }
     HWND Back() { return g_module.m_formBack.GetHwnd(); }
 
     LoginStandIn m_login;
-    HWND m_saved = nullptr;
 };
 
 TEST_F(BackWindow, CreatedLayeredWithThePremultipliedArtwork) {

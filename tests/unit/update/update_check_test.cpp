@@ -44,6 +44,7 @@ TEST(UpdateCheck, TheVersionFileIsFetchedOncePerProcess) {
     });
     server.Start();
 
+    g_module.Reset();
     g_module.m_strVersionCheckUrl = server.Url("/app.ini");
     g_module.CheckForUpdate();
     g_module.CheckForUpdate();

@@ -23,6 +23,7 @@ class GameTrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::Reset();
+        g_module.Reset();
         for (WORD id : {137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 157, 158, 159, 160,
                         161, 162, 163, 164, 165, 167}) {
             fake::RegisterBitmap(id, 30, 24);
@@ -48,7 +49,7 @@ protected:
         if (g_module.m_pFormGame != nullptr) {
             DestroyWindow(m_hwnd);
         }
-        g_module.RetireGameWindow(nullptr);  // freed while the fake backend is still alive
+        g_module.Reset();  // the game window's object freed while the fake backend is still alive
         EXPECT_EQ(plat::LiveMenuCount(), 0);
     }
 

@@ -36,6 +36,7 @@ class ClientWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::Reset();
+        g_module.Reset();
         fake::ClearOpenedAddresses();
         std::wcscpy(g_module.m_szWindowClass, L"stavel");
         WNDCLASSEXW windowClass{};
@@ -43,17 +44,10 @@ protected:
         windowClass.lpfnWndProc = MainWndProc;
         windowClass.lpszClassName = L"stavel";
         RegisterClassExW(&windowClass);
-        g_module.m_strUserName.clear();
-        g_module.m_strGameServer.clear();
         g_module.m_strVersionCheckUrl.clear();  // the version check fails at once, offline
         CFormLogin& login = g_module.m_formLogin;
-        login.m_hWnd = nullptr;
-        login.m_children.clear();
-        login.m_bReturned = false;
-        login.m_bRetrying = false;
         login.SetRect(RECT{0, 0, 1024, 700});
         ASSERT_TRUE(login.OnCreate());
-        g_module.m_formBack.m_hWnd = nullptr;
         g_module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
         g_module.m_formBack.OnCreate();
     }
@@ -61,9 +55,8 @@ protected:
         if (g_module.m_pFormGame != nullptr) {
             DestroyWindow(g_module.m_pFormGame->GetHwnd());
         }
-        g_module.m_formLogin.m_hWnd = nullptr;
-        g_module.m_formBack.m_hWnd = nullptr;
         g_module.m_pTaskPool->Stop();
+        g_module.Reset();
     }
     fake::FakeBrowser& LoginPage() { return *fake::BrowserIn(g_module.m_formLogin.m_view.m_hWnd); }
     int PostedEnterGame() {
