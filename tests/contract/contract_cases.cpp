@@ -3,13 +3,18 @@
 // one breaks them in ways their own tests on another backend cannot see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Backend.h"
+#include "resource_ids.h"
 #include "platform/paint.h"
+#include "platform/resources.h"
 
 namespace contract {
 namespace {
@@ -317,6 +322,31 @@ void OwnedMessageBoxStaysAboveItsOwnerWhenTheOwnerIsRaised(BackendContract& t) {
     }
 }
 
+// Read by the program before any window exists, into fixed buffers: a long text must be cut to
+// the buffer and still end there.
+void LoadStringGivesTheProgramsStringsCutToTheBuffer(BackendContract&) {
+    const struct {
+        UINT id;
+        int bufferMax;
+        const wchar_t* text;
+    } rows[] = {
+        {IDS_APP_TITLE, 100, L"Velkora"},
+        {IDS_APP_TITLE, 4, L"Vel"},
+        {IDC_VELKORA, 100, L"stavel"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.id) + " into " + std::to_string(row.bufferMax));
+        wchar_t buffer[100];
+        std::fill(std::begin(buffer), std::end(buffer), L'x');
+        EXPECT_EQ(LoadStringW(nullptr, row.id, buffer, row.bufferMax),
+                  static_cast<int>(std::wcslen(row.text)));
+        EXPECT_STREQ(buffer, row.text);
+    }
+    // What a missing string leaves in the buffer differs between backends; none of it is read.
+    wchar_t buffer[10] = {};
+    EXPECT_EQ(LoadStringW(nullptr, 1, buffer, 10), 0);
+}
+
 #define CONTRACT_CASE(name) ContractCase{#name, name}
 
 const ContractCase kCases[] = {
@@ -325,6 +355,7 @@ const ContractCase kCases[] = {
     CONTRACT_CASE(RedrawWindowWithUpdateNowPaintsAVisibleWindowBeforeReturning),
     CONTRACT_CASE(SetWindowPosActivatesAShownWindowThatComesToTheTop),
     CONTRACT_CASE(OwnedMessageBoxStaysAboveItsOwnerWhenTheOwnerIsRaised),
+    CONTRACT_CASE(LoadStringGivesTheProgramsStringsCutToTheBuffer),
 };
 
 TEST_P(BackendContract, Holds) {

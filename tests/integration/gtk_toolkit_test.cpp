@@ -13,7 +13,6 @@
 
 #include "app/GlobalModule.h"
 #include "platform/resources.h"
-#include "resource_ids.h"
 #include "support/Pump.h"
 #include "support/TestDisplay.h"
 #include "support/XvfbDisplay.h"
@@ -231,30 +230,6 @@ TEST_F(GtkToolkit, BackgroundWindowShowsTheArtworkWithItsTransparentMargins) {
     }
     EXPECT_GT(opaqueChecked, 0);
     EXPECT_GT(clearChecked, 0);
-}
-
-// Read by the program before any window exists, into fixed buffers: a long text must be cut to
-// the buffer and still end there.
-TEST(GtkResources, LoadStringGivesTheProgramsStrings) {
-    const struct {
-        UINT id;
-        int bufferMax;
-        const wchar_t* text;
-    } cases[] = {
-        {IDS_APP_TITLE, 100, L"Velkora"},
-        {IDS_APP_TITLE, 4, L"Vel"},
-        {IDC_VELKORA, 100, L"stavel"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.id) + " into " + std::to_string(c.bufferMax));
-        wchar_t buffer[100];
-        std::fill(std::begin(buffer), std::end(buffer), L'x');
-        EXPECT_EQ(LoadStringW(nullptr, c.id, buffer, c.bufferMax),
-                  static_cast<int>(std::wcslen(c.text)));
-        EXPECT_STREQ(buffer, c.text);
-    }
-    wchar_t buffer[10];
-    EXPECT_EQ(LoadStringW(nullptr, 1, buffer, 10), 0);
 }
 
 }  // namespace

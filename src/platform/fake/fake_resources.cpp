@@ -44,9 +44,6 @@ void RegisterIcon(WORD id) {
     TheState().icons[id] = NewHandle<HICON>();
 }
 
-void RegisterString(UINT id, std::wstring text) {
-    TheState().strings[id] = std::move(text);
-}
 
 void RegisterResource(WORD id, std::wstring type, std::vector<std::uint8_t> bytes) {
     TheState().resources[{id, std::move(type)}] = Resource{NewHandle<HRSRC>(), std::move(bytes)};
@@ -88,10 +85,8 @@ int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int bufferMax) {
     if (buffer == nullptr || bufferMax <= 0) {
         return 0;
     }
-    // A string the test registered stands in for the program's own.
-    const std::wstring* found = Find(TheState().strings, id);
     const wchar_t* own = res::FindString(static_cast<int>(id));
-    const std::wstring text = found ? *found : own ? own : L"";
+    const std::wstring text = own ? own : L"";
     const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(bufferMax - 1));
     std::copy_n(text.begin(), copied, buffer);
     buffer[copied] = L'\0';

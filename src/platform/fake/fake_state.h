@@ -87,7 +87,6 @@ struct State {
 
     std::map<WORD, SIZE> bitmaps;
     std::map<WORD, HICON> icons;
-    std::map<UINT, std::wstring> strings;
     std::map<std::pair<WORD, std::wstring>, Resource> resources;
     std::map<std::string, ImageBgra> pngs;  // by their resource bytes
 };

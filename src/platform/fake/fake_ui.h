@@ -203,8 +203,6 @@ void SetCharWidth(int pixels);
 // LoadBitmapW(_, MAKEINTRESOURCEW(id)) then yields a 24-bit bitmap of this size.
 void RegisterBitmap(WORD id, int width, int height);
 void RegisterIcon(WORD id);
-// LoadStringW then yields this text instead of the program's string of this id.
-void RegisterString(UINT id, std::wstring text);
 // Raw bytes for FindResourceW; type is a name such as L"PNG", or "#n" for the integer type n.
 void RegisterResource(WORD id, std::wstring type, std::vector<std::uint8_t> bytes);
 // A resource of type "PNG" whose bytes DecodePng turns into this image. DecodePng yields an

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "resource_ids.h"
 
 namespace {
 
@@ -273,30 +272,5 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{
             "half_over_opaque", {64, 0, 0, 128}, {200, 200, 200, 255}, 255, {164, 100, 100, 255}},
         BlendCase{"constant_alpha", {200, 0, 0, 255}, {0, 0, 0, 0}, 128, {100, 0, 0, 128}}));
-
-// The system copies the title and the window class name into fixed buffers: a long text must be
-// cut to the buffer and still end there.
-TEST(FakeResourcesTest, LoadStringGivesTheProgramsStringsUnlessTheTestRegisteredOthers) {
-    fake::Reset();
-    fake::RegisterString(IDC_VELKORA, L"registered");
-    const struct {
-        UINT id;
-        int bufferMax;
-        const wchar_t* text;
-    } cases[] = {
-        {IDS_APP_TITLE, 100, L"Velkora"},
-        {IDS_APP_TITLE, 4, L"Vel"},
-        {IDC_VELKORA, 100, L"registered"},
-        {1, 100, L""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.id) + " into " + std::to_string(c.bufferMax));
-        wchar_t buffer[100];
-        std::fill(std::begin(buffer), std::end(buffer), L'x');
-        EXPECT_EQ(LoadStringW(nullptr, c.id, buffer, c.bufferMax),
-                  static_cast<int>(std::wcslen(c.text)));
-        EXPECT_STREQ(buffer, c.text);
-    }
-}
 
 }  // namespace
