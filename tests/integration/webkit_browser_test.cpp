@@ -193,14 +193,18 @@ TEST_F(WebKitBrowser, APageRaisesItsNotificationsInOrderAndFillsTheMovedView) {
     EXPECT_EQ(Evaluate("String(window.innerWidth - document.documentElement.clientWidth)"), "0");
 
     MoveWindow(m_view.m_hWnd, 355, 244, 606, 394, 0);
-    Pump(200);
-    GtkAllocation allocation{};
-    gtk_widget_get_allocation(WebViewWidget(), &allocation);
-    int x = 0;
-    int y = 0;
-    gtk_widget_translate_coordinates(WebViewWidget(), m_parent->widget, 0, 0, &x, &y);
-    EXPECT_EQ((std::vector<int>{x, y, allocation.width, allocation.height}),
-              (std::vector<int>{355, 244, 606, 394}));
+    // GTK allocates on its next layout pass, which a loaded machine may take a while to reach.
+    const auto placement = [this] {
+        GtkAllocation allocation{};
+        gtk_widget_get_allocation(WebViewWidget(), &allocation);
+        int x = 0;
+        int y = 0;
+        gtk_widget_translate_coordinates(WebViewWidget(), m_parent->widget, 0, 0, &x, &y);
+        return std::vector<int>{x, y, allocation.width, allocation.height};
+    };
+    const std::vector<int> moved{355, 244, 606, 394};
+    PumpUntil([&] { return placement() == moved; });
+    EXPECT_EQ(placement(), moved);
 }
 
 TEST_F(WebKitBrowser, AScriptNavigationCancelledByTheReceiverNeverReachesTheServer) {
