@@ -49,5 +49,8 @@ UpdateTasks CGlobalModule::GetUpdateTasks() {
 }
 
 void CGlobalModule::CheckForUpdate() {
+    if (!m_bCheckForUpdates) {
+        return;
+    }
     m_updateCheck.CheckForUpdate(GetUpdateTasks(), m_strVersionCheckUrl);
 }

@@ -63,4 +63,47 @@ TEST(UpdateCheck, TheVersionFileIsFetchedOncePerProcess) {
     g_module.m_pTaskPool->Stop();
 }
 
+// A packaged client leaves new versions to the package manager: the login page's loads ask for
+// nothing. The version file would be fetched ahead of the request posted after it.
+TEST(UpdateCheck, ABuildWithoutTheCheckNeverAsksForTheVersionFile) {
+    testing_support::TempDir dir;
+    plat::fake::Reset();
+    plat::fake::SetModuleFilePath(dir.wpath() + L"velkora");
+
+    std::mutex lock;
+    std::condition_variable changed;
+    int versionRequests = 0;
+    bool afterwardArrived = false;
+    testing_support::LocalHttpServer server;
+    server.server().Get("/app.ini", [&](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard<std::mutex> guard(lock);
+        ++versionRequests;
+        res.set_content("[version]\ncurrentversion=0.0.0.1\n", "text/plain");
+    });
+    server.server().Get("/afterward", [&](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard<std::mutex> guard(lock);
+        afterwardArrived = true;
+        changed.notify_all();
+        res.set_content("", "text/plain");
+    });
+    server.Start();
+
+    g_module.m_updateCheck.Reset();
+    g_module.m_bCheckForUpdates = false;
+    g_module.m_strVersionCheckUrl = server.Url("/app.ini");
+    g_module.CheckForUpdate();
+    g_module.m_pTaskPool->Start();
+    DownloadTask afterward;
+    afterward.strURL = server.Url("/afterward");
+    EXPECT_TRUE(g_module.m_pTaskPool->PostTask(afterward));
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        EXPECT_TRUE(
+            changed.wait_for(guard, std::chrono::seconds(10), [&] { return afterwardArrived; }));
+    }
+    g_module.m_pTaskPool->Stop();
+    g_module.m_bCheckForUpdates = build::kCheckForUpdates;
+    EXPECT_EQ(versionRequests, 0);
+}
+
 }  // namespace
