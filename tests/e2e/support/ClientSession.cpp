@@ -248,6 +248,12 @@ void ClientSession::RunClientAs(uid_t uid, gid_t gid) {
     const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                           fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(m_folder, readable);
+    // The test's own temporary folders above the session's must let the user through.
+    for (fs::path up = fs::path(m_folder).parent_path(); up != up.root_path(); up = up.parent_path()) {
+        if ((fs::status(up).permissions() & fs::perms::others_exec) == fs::perms::none) {
+            fs::permissions(up, fs::perms::others_exec, fs::perm_options::add);
+        }
+    }
     fs::permissions(Path("velkora"), readable);
     for (const char* sub : {"home", "data", "data/applications", "config", "tmp"}) {
         if (::chown(Path(sub).c_str(), uid, gid) != 0) {
