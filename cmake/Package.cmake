@@ -26,6 +26,7 @@ endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velkora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})  # all four parts, as the client reports it
 set(CPACK_PACKAGE_VENDOR Velkora)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client for the browser game Velkora")
 set(CPACK_PACKAGE_CONTACT "${VELKORA_PACKAGE_MAINTAINER}")

@@ -84,6 +84,7 @@ expect_reports 1 0 "first install"
 in_root test -x /usr/bin/velkora || fail "no velkora on the path"
 
 in_root dpkg -i "$v2" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "upgrade"; }
+[ "$(in_root dpkg-query -W -f '${Version}' velkora)" = 99.0.0.0 ] || fail "not upgraded"
 in_root dpkg -i "$v2" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "reinstall"; }
 expect_reports 1 0 "upgrade and reinstall"
 
