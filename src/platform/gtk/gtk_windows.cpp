@@ -1,6 +1,7 @@
 // Top-level windows as undecorated GTK windows on X11, child windows as boxes placed inside them.
 // Our records are the truth for positions and sizes: the forms read them back at once, while the
-// X server confirms moves later.
+// X server confirms moves later. Message-only windows (HWND_MESSAGE) have no widget at all, so
+// they work before, and without, a display.
 #include <map>
 #include <memory>
 #include <unordered_set>
