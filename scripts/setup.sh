@@ -17,6 +17,8 @@ packages=(
   # a display, input and screenshots for the end-to-end tests and the demo; a private network
   # namespace per end-to-end test
   xvfb xdotool x11-utils imagemagick iproute2 util-linux
+  # the Debian package: cpack's dependency scan and dpkg
+  dpkg-dev
 )
 
 missing=()

@@ -127,7 +127,10 @@ int Run() {
 }
 
 int ClientMain() {
-    if (!plat::InitializeUserInterface()) {
+    // The installer's and uninstaller's modes show nothing, and a package's install scripts start
+    // them without a display.
+    const bool reportOnly = HasSwitch(L"/setupsucc") || HasSwitch(L"/uninstallsucc");
+    if (!plat::InitializeUserInterface() && !reportOnly) {
         std::fprintf(stderr, "velkora: cannot open the display\n");
         return 1;
     }

@@ -24,6 +24,7 @@ void CGlobalModule::Reset() {
     m_strUserName.clear();
     m_strGameServer.clear();
     m_updateCheck.Reset();
+    m_bCheckForUpdates = build::kCheckForUpdates;
     // Windows of an earlier run are forgotten, not destroyed: their backend may be gone.
     m_pFormGame = nullptr;
     m_retiredGame.reset();
@@ -49,5 +50,8 @@ UpdateTasks CGlobalModule::GetUpdateTasks() {
 }
 
 void CGlobalModule::CheckForUpdate() {
+    if (!m_bCheckForUpdates) {
+        return;
+    }
     m_updateCheck.CheckForUpdate(GetUpdateTasks(), m_strVersionCheckUrl);
 }

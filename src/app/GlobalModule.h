@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/BuildOptions.h"
 #include "platform/window.h"
 #include "stats/StatisticsReporter.h"
 #include "ui/MessageLoop.h"
@@ -72,6 +73,7 @@ public:
     std::unique_ptr<CDownloadPool> m_pTaskPool;
     StatisticsReporter m_stats{*this};
     UpdateCheck m_updateCheck;
+    bool m_bCheckForUpdates = build::kCheckForUpdates;
 
     std::wstring m_strRemoteVersion;
     std::wstring m_strLoginUrl;

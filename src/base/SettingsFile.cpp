@@ -1,19 +1,44 @@
 #include "base/SettingsFile.h"
 
-#include "platform/profile.h"
+#include "base/Folders.h"
 #include "platform/file.h"
 #include "platform/process_identity.h"
+#include "platform/profile.h"
 
 namespace {
 
 constexpr std::size_t kMaxValueLength = 259;
 
-const std::wstring& OrSettingsFile(const std::wstring& file, std::wstring& storage) {
+std::wstring UserSettingsFolder() {
+    const std::wstring config = plat::UserConfigFolder();
+    return config.empty() ? std::wstring()
+                          : config + plat::kPathSeparator + L"velkora" + plat::kPathSeparator;
+}
+
+// Decided on every access, like every read: the folder's rights may change while the client runs
+// (an administrator installing over it), and a writable folder must behave as it always did.
+bool ProgramFolderIsShared() {
+    const std::wstring folder = GetModuleFolder();
+    return !plat::CanCreateFilesIn(folder.empty() ? std::wstring(L".") : folder);
+}
+
+// The files a read of the settings file consults, first wins: the per-user copy only where the
+// program's folder is shared.
+struct Sources {
+    std::wstring first;
+    std::wstring fallback;  // empty: none
+};
+
+Sources SourcesOf(const std::wstring& file) {
     if (!file.empty()) {
-        return file;
+        return {file, L""};
     }
-    storage = GetSettingsFilePath();
-    return storage;
+    const std::wstring own = GetSettingsFilePath();
+    if (!ProgramFolderIsShared()) {
+        return {own, L""};
+    }
+    const std::wstring copy = GetUserSettingsFilePath();
+    return copy.empty() ? Sources{own, L""} : Sources{copy, own};
 }
 
 }  // namespace
@@ -26,10 +51,18 @@ std::wstring GetModuleFolder() {
 
 std::wstring GetSettingsFilePath() { return GetModuleFolder() + L"Stavel.ini"; }
 
+std::wstring GetUserSettingsFilePath() {
+    const std::wstring folder = UserSettingsFolder();
+    return folder.empty() ? std::wstring() : folder + L"Stavel.ini";
+}
+
 std::wstring IniGetString(const std::wstring& section, const std::wstring& key,
                           const std::wstring& def, const std::wstring& file) {
-    std::wstring storage;
-    std::wstring value = plat::ProfileGetString(section, key, def, OrSettingsFile(file, storage));
+    const Sources sources = SourcesOf(file);
+    std::wstring value =
+        sources.fallback.empty() ? def
+                                 : plat::ProfileGetString(section, key, def, sources.fallback);
+    value = plat::ProfileGetString(section, key, value, sources.first);
     if (value.size() > kMaxValueLength) {
         value.resize(kMaxValueLength);
     }
@@ -38,12 +71,17 @@ std::wstring IniGetString(const std::wstring& section, const std::wstring& key,
 
 int IniGetInt(const std::wstring& section, const std::wstring& key, int def,
               const std::wstring& file) {
-    std::wstring storage;
-    return plat::ProfileGetInt(section, key, def, OrSettingsFile(file, storage));
+    const Sources sources = SourcesOf(file);
+    const int value =
+        sources.fallback.empty() ? def : plat::ProfileGetInt(section, key, def, sources.fallback);
+    return plat::ProfileGetInt(section, key, value, sources.first);
 }
 
 void IniSetString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
                   const std::wstring& file) {
-    std::wstring storage;
-    plat::ProfileWriteString(section, key, value, OrSettingsFile(file, storage));
+    const Sources sources = SourcesOf(file);
+    if (!sources.fallback.empty()) {
+        CreateFolderChain(UserSettingsFolder());
+    }
+    plat::ProfileWriteString(section, key, value, sources.first, sources.fallback);
 }

@@ -1,11 +1,17 @@
 // The settings file "Stavel.ini" next to the executable, read and written key by key. Every read
 // goes to the file: the installer and other processes may change it at any time.
+//
+// Installed for every user of a machine, the program's folder is not the player's to write: the
+// installer's values are still read there, but the client's own go to a per-user copy, made from
+// the installer's file at the first write and read before it from then on.
 #pragma once
 
 #include <string>
 
 std::wstring GetModuleFolder();
 std::wstring GetSettingsFilePath();
+// The per-user copy ($XDG_CONFIG_HOME/velkora/Stavel.ini); empty when the user has no folders.
+std::wstring GetUserSettingsFilePath();
 
 // An empty file means the settings file. Reads come back cut to 259 characters.
 std::wstring IniGetString(const std::wstring& section, const std::wstring& key,

@@ -16,6 +16,13 @@ inline constexpr wchar_t kPathSeparator = L'/';
 // The user's folder for application data, without a trailing separator; empty when unknown.
 std::wstring AppDataFolder();
 
+// The user's folder for settings ($XDG_CONFIG_HOME, default ~/.config), without a trailing
+// separator; empty when unknown.
+std::wstring UserConfigFolder();
+
+// True when this process may create and rename files in the folder.
+bool CanCreateFilesIn(const std::wstring& folder);
+
 // The folder for temporary files, ending with the separator.
 std::wstring TempFolder();
 

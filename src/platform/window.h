@@ -116,6 +116,8 @@ inline constexpr int GWL_STYLE = -16;
 // Placement.
 inline const HWND HWND_TOP = nullptr;
 inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
+// As the parent: a window that only receives messages, never shown, and made without a display.
+inline const HWND HWND_MESSAGE = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-3));
 inline constexpr UINT SWP_NOSIZE = 0x0001;
 inline constexpr UINT SWP_NOMOVE = 0x0002;
 inline constexpr UINT SWP_NOZORDER = 0x0004;
@@ -157,7 +159,7 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass);
-// Top-level windows (no parent) of a registered class. Created hidden unless WS_VISIBLE; the
+// Top-level windows (no parent) and message-only windows (HWND_MESSAGE) of a registered class. Created hidden unless WS_VISIBLE; the
 // class's procedure receives every message, WM_CREATE included, from inside this call, with
 // lParam pointing at a CREATESTRUCTW whose lpCreateParams is param.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
@@ -224,7 +226,8 @@ BOOL InflateRect(RECT* rect, int dx, int dy);
 namespace plat {
 
 // Connects to the display (on X11, also under XWayland); false when there is none. Called once by
-// the entry before any window is created.
+// the entry before any window is created. Without a display the message queue still works, and
+// message-only windows are all that can be made.
 bool InitializeUserInterface();
 
 // A modal loop on the UI thread until finished() holds, for work that completes on that thread

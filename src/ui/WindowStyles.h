@@ -32,9 +32,3 @@ static_assert(kStyleAddTaskbarMenu == 0x000A0000);
 inline constexpr DWORD kExStyleKeepNoEdges =
     static_cast<DWORD>(~(WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE));
 static_assert(kExStyleKeepNoEdges == 0xFFFFFE7E);
-
-// No dialog frame, no raised edge and no taskbar button, for a window that must exist but not be
-// seen (the caller adds WS_EX_TOOLWINDOW).
-inline constexpr DWORD kExStyleKeepOffTaskbar =
-    static_cast<DWORD>(~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_APPWINDOW));
-static_assert(kExStyleKeepOffTaskbar == 0xFFFBFEFE);

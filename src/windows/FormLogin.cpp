@@ -76,10 +76,12 @@ bool CFormLogin::OnCreate() {
 }
 
 bool CFormLogin::CreateHidden() {
-    Create(m_host.GetWindowClass(), m_host.GetTitle(), m_host.GetInstance());
-    ChangeStyle(m_hWnd, GWL_STYLE, kStyleKeepFrameless, kStyleAddTaskbarMenu);
-    ChangeStyle(m_hWnd, GWL_EXSTYLE, kExStyleKeepOffTaskbar, WS_EX_TOOLWINDOW);
-    return true;
+    // Message-only: a package's install scripts start the report modes without a display.
+    if (m_hWnd == nullptr) {
+        m_hWnd = CreateWindowExW(0, m_host.GetWindowClass(), m_host.GetTitle(), WS_POPUP, 0, 0, 0,
+                                 0, HWND_MESSAGE, nullptr, m_host.GetInstance(), nullptr);
+    }
+    return m_hWnd != nullptr;
 }
 
 void CFormLogin::ReturnFromGame() {

@@ -24,7 +24,7 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     virtual bool OnCreate();
 
-    // A window without content that only receives WM_CLOSE_CLIENT (report and show-desktop modes).
+    // A message-only window that receives WM_CLOSE_CLIENT (report and show-desktop modes).
     bool CreateHidden();
     std::wstring GetGameUrl() const { return m_strGameUrl; }
     void ReturnFromGame();

@@ -347,6 +347,25 @@ void LoadStringGivesTheProgramsStringsCutToTheBuffer(BackendContract&) {
     EXPECT_EQ(LoadStringW(nullptr, 1, buffer, 10), 0);
 }
 
+// The report modes wait in a message-only window for their report's end, which arrives posted
+// from a download worker; the window is never seen, and it needs no display.
+void MessageOnlyWindowTakesPostedMessagesAndIsNeverShown(BackendContract& t) {
+    HWND hwnd = t.Create(WS_POPUP, HWND_MESSAGE);
+    ASSERT_EQ(Heard(hwnd, WM_CREATE).size(), 1u);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    constexpr UINT kPosted = WM_USER + 7;
+    ASSERT_TRUE(PostMessageW(hwnd, kPosted, 3, 4));
+    TheBackend().Pump();
+    const std::vector<Received> posted = Heard(hwnd, kPosted);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].wParam, 3u);
+    EXPECT_EQ(posted[0].lParam, 4);
+    EXPECT_TRUE(DestroyWindow(hwnd));
+    EXPECT_EQ(Heard(hwnd, WM_DESTROY).size(), 1u);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
 #define CONTRACT_CASE(name) ContractCase{#name, name}
 
 const ContractCase kCases[] = {
@@ -356,6 +375,7 @@ const ContractCase kCases[] = {
     CONTRACT_CASE(SetWindowPosActivatesAShownWindowThatComesToTheTop),
     CONTRACT_CASE(OwnedMessageBoxStaysAboveItsOwnerWhenTheOwnerIsRaised),
     CONTRACT_CASE(LoadStringGivesTheProgramsStringsCutToTheBuffer),
+    CONTRACT_CASE(MessageOnlyWindowTakesPostedMessagesAndIsNeverShown),
 };
 
 TEST_P(BackendContract, Holds) {

@@ -52,6 +52,35 @@ TEST(Modes, ReportStartsSendTheirReportAndEndAlsoWhenItFails) {
     }
 }
 
+// A package's install scripts have no display: the report modes must not need one, while a
+// player's start still says that it cannot open the display.
+TEST(Modes, ReportStartsNeedNoDisplay) {
+    const struct {
+        const char* name;
+        std::vector<std::string> switches;
+        int exitCode;
+        const char* eventCode;  // ext_1 of the one report sent; null: none
+    } cases[] = {
+        {"install", {"/setupsucc"}, 0, "&ext_1=2&"},
+        {"uninstall", {"/uninstallsucc"}, 0, "&ext_1=6&"},
+        {"a player's start", {}, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientSession session("[Common]\nRunCount=4\n");
+        session.StartSim();
+        session.StartClientWithoutDisplay(c.switches);
+        EXPECT_EQ(session.WaitForClientExit(), c.exitCode);
+        if (c.eventCode == nullptr) {
+            EXPECT_TRUE(session.SimLog().empty());
+            continue;
+        }
+        ASSERT_EQ(session.Requests(kReport).size(), 1u);
+        EXPECT_NE(session.Requests(kReport)[0].find(c.eventCode), std::string::npos);
+        EXPECT_NE(session.Settings().find("GUID="), std::string::npos) << session.Settings();
+    }
+}
+
 TEST(Modes, ShowDesktopEndsAtOnceWithoutCountingARun) {
     ClientSession session("[Common]\nRunCount=7\n");
     session.StartSim();

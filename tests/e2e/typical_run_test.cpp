@@ -89,19 +89,30 @@ TEST(TypicalRun, FirstAndSecondStartCountTheRunAndQuitOnlyWhenConfirmed) {
 
 TEST(TypicalRun, LoginWindowsAreRevealedCentredOnlyOnceThePageLoaded) {
     ClientSession session;
-    session.StartSim({"--delay", "login=4000"});
+    session.StartSim({"--delay", "login=8000"});
     session.StartClient();
+    // While the sim holds the page, the windows are made but nothing is on the screen. A loaded
+    // machine may take seconds to make them, so the wait is for their making, not for a time.
+    bool shownEarly = false;
+    int created = 0;
+    WaitUntil(
+        "both login windows to be made",
+        [&] {
+            shownEarly = shownEarly || !session.ShownWindows().empty();
+            created = 0;
+            for (const auto& window : session.Windows()) {
+                created += window.rect.width == 1024 && window.rect.height == 700 ? 1 : 0;
+            }
+            return shownEarly || created == 2;
+        },
+        [&] { return " " + std::to_string(created) + " made"; });
     const auto start = std::chrono::steady_clock::now();
-    // Well inside the sim's delay: the windows exist, but nothing is on the screen yet.
-    while (std::chrono::steady_clock::now() - start < 2500ms) {
-        ASSERT_TRUE(session.ShownWindows().empty()) << session.DescribeShownWindows();
+    while (!shownEarly && std::chrono::steady_clock::now() - start < 1500ms) {
+        shownEarly = !session.ShownWindows().empty();
         std::this_thread::sleep_for(100ms);
     }
-    ASSERT_TRUE(session.Requests(kLoginPage).empty());
-    int created = 0;
-    for (const auto& window : session.Windows()) {
-        created += window.rect.width == 1024 && window.rect.height == 700 ? 1 : 0;
-    }
+    ASSERT_TRUE(session.Requests(kLoginPage).empty()) << "the page came before the check ended";
+    ASSERT_FALSE(shownEarly) << session.DescribeShownWindows();
     EXPECT_EQ(created, 2);
 
     WaitForLoginWindows(session);

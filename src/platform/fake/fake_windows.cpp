@@ -50,7 +50,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         return nullptr;
     }
     const WNDPROC* proc = Find(TheState().classes, std::wstring(className));
-    if (proc == nullptr || (parent != nullptr && !LiveWindow(parent))) {
+    if (proc == nullptr || (parent != nullptr && parent != HWND_MESSAGE && !LiveWindow(parent))) {
         return nullptr;
     }
     WindowRecord window;

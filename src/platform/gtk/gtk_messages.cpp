@@ -81,14 +81,12 @@ bool InitializeUserInterface() {
     gdk_set_allowed_backends("x11");
     g_set_prgname("velkora");  // the desktop matches windows to velkora.desktop by it
     g_set_application_name("Velkora");
-    if (!gtk_init_check(nullptr, nullptr)) {
-        return false;
-    }
+    // The queue runs on GLib alone, so it serves message-only windows without a display too.
     g_uiThread = std::this_thread::get_id();
     GSource* source = g_source_new(&g_modalSourceFuncs, sizeof(GSource));
     g_source_attach(source, nullptr);
     g_source_unref(source);
-    return true;
+    return gtk_init_check(nullptr, nullptr) != FALSE;
 }
 
 }  // namespace plat
@@ -121,7 +119,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND__* window = gtkui::Window(hwnd);
+    HWND__* window = gtkui::Receiver(hwnd);
     return window != nullptr ? window->proc(hwnd, message, wParam, lParam) : 0;
 }
 
@@ -161,7 +159,7 @@ BOOL GetMessageW(MSG* msg, HWND, UINT, UINT) {
 BOOL TranslateMessage(const MSG*) { return 0; }
 
 LRESULT DispatchMessageW(const MSG* msg) {
-    HWND__* window = gtkui::Window(msg->hwnd);
+    HWND__* window = gtkui::Receiver(msg->hwnd);
     return window != nullptr ? window->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
 

@@ -24,6 +24,7 @@ struct HWND__ {
     int width = 0;
     int height = 0;
     bool destroyed = false;
+    bool messageOnly = false;  // no widget: reached by messages alone
     bool minimized = false;
     bool hasColorKey = false;
     COLORREF colorKey = 0;
@@ -85,7 +86,8 @@ struct HICON__ {
 
 namespace gtkui {
 
-HWND__* Window(HWND hwnd);  // null for handles that are not live windows
+HWND__* Window(HWND hwnd);  // null for handles that are not live windows with a widget
+HWND__* Receiver(HWND hwnd);  // also message-only windows: for sending and dispatching
 GdkWindow* GdkWindowOf(HWND hwnd);
 
 // Contexts over a cairo context that the caller owns.

@@ -1,6 +1,7 @@
 // Top-level windows as undecorated GTK windows on X11, child windows as boxes placed inside them.
 // Our records are the truth for positions and sizes: the forms read them back at once, while the
-// X server confirms moves later.
+// X server confirms moves later. Message-only windows (HWND_MESSAGE) have no widget at all, so
+// they work before, and without, a display.
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -243,8 +244,13 @@ void ProcessUpdates(HWND__* w) {
 
 }  // namespace
 
-HWND__* gtkui::Window(HWND hwnd) {
+HWND__* gtkui::Receiver(HWND hwnd) {
     return hwnd != nullptr && LiveWindows().count(hwnd) != 0 ? hwnd : nullptr;
+}
+
+HWND__* gtkui::Window(HWND hwnd) {
+    HWND__* w = Receiver(hwnd);
+    return w != nullptr && !w->messageOnly ? w : nullptr;
 }
 
 GdkWindow* gtkui::GdkWindowOf(HWND hwnd) {
@@ -266,13 +272,16 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param) {
     auto found = Classes().find(className != nullptr ? className : L"");
-    if (found == Classes().end() || (parent != nullptr && gtkui::Window(parent) == nullptr)) {
+    const bool messageOnly = parent == HWND_MESSAGE;
+    if (found == Classes().end() ||
+        (parent != nullptr && !messageOnly && gtkui::Window(parent) == nullptr)) {
         return nullptr;
     }
     AllWindows().push_back(std::make_unique<HWND__>());
     HWND hwnd = AllWindows().back().get();
     hwnd->proc = found->second.proc;
-    hwnd->parent = parent;
+    hwnd->parent = messageOnly ? nullptr : parent;
+    hwnd->messageOnly = messageOnly;
     hwnd->style = style & ~WS_VISIBLE;
     hwnd->exStyle = exStyle;
     hwnd->text = windowName != nullptr ? windowName : L"";
@@ -281,29 +290,35 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     hwnd->width = width;
     hwnd->height = height;
     LiveWindows().insert(hwnd);
-    if (parent == nullptr) {
+    if (messageOnly) {
+        // Nothing of GTK: the report modes run this way where no display can be opened.
+    } else if (parent == nullptr) {
         CreateTopLevel(hwnd, found->second);
         gtk_window_set_title(GTK_WINDOW(hwnd->widget), plat::ToUtf8(hwnd->text).c_str());
         ApplyExStyle(hwnd);
     } else {
         CreateChild(hwnd);
     }
-    if ((style & WS_VISIBLE) != 0) {
+    if ((style & WS_VISIBLE) != 0 && !messageOnly) {
         Show(hwnd, true);
     }
     CREATESTRUCTW create{param, instance, menu, parent, height, width, y, x,
                          static_cast<LONG>(style), windowName, className, exStyle};
     hwnd->proc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
-    return gtkui::Window(hwnd);
+    return gtkui::Receiver(hwnd);
 }
 
 BOOL DestroyWindow(HWND hwnd) {
-    HWND__* w = gtkui::Window(hwnd);
+    HWND__* w = gtkui::Receiver(hwnd);
     if (w == nullptr || w->destroyed) {
         return 0;
     }
     w->destroyed = true;  // a second DestroyWindow from inside WM_DESTROY does nothing
     w->proc(hwnd, WM_DESTROY, 0, 0);
+    if (w->messageOnly) {
+        LiveWindows().erase(w);
+        return 1;
+    }
     // As on Windows, children get WM_DESTROY after their parent, so that they can let go of what
     // they put in their boxes (a web engine) before the boxes go.
     for (std::size_t i = 0; i < AllWindows().size(); ++i) {
@@ -329,7 +344,7 @@ BOOL DestroyWindow(HWND hwnd) {
     return 1;
 }
 
-BOOL IsWindow(HWND hwnd) { return gtkui::Window(hwnd) != nullptr ? 1 : 0; }
+BOOL IsWindow(HWND hwnd) { return gtkui::Receiver(hwnd) != nullptr ? 1 : 0; }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
     HWND__* w = gtkui::Window(hwnd);

@@ -35,16 +35,24 @@ std::wstring WithoutTrailingSeparators(std::wstring path) {
     return path;
 }
 
-}  // namespace
-
-std::wstring AppDataFolder() {
-    // By the XDG base directory rules a relative XDG_DATA_HOME is invalid and ignored.
-    std::wstring data = EnvironmentText("XDG_DATA_HOME");
-    if (!data.empty() && data.front() == kPathSeparator) {
-        return WithoutTrailingSeparators(data);
+// By the XDG base directory rules a relative path in the variable is invalid and ignored.
+std::wstring XdgFolder(const char* variable, const wchar_t* underHome) {
+    std::wstring folder = EnvironmentText(variable);
+    if (!folder.empty() && folder.front() == kPathSeparator) {
+        return WithoutTrailingSeparators(folder);
     }
     std::wstring home = HomeFolder();
-    return home.empty() ? std::wstring() : WithoutTrailingSeparators(home) + L"/.local/share";
+    return home.empty() ? std::wstring() : WithoutTrailingSeparators(home) + underHome;
+}
+
+}  // namespace
+
+std::wstring AppDataFolder() { return XdgFolder("XDG_DATA_HOME", L"/.local/share"); }
+
+std::wstring UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", L"/.config"); }
+
+bool CanCreateFilesIn(const std::wstring& folder) {
+    return !folder.empty() && ::access(ToUtf8(folder).c_str(), W_OK | X_OK) == 0;
 }
 
 std::wstring TempFolder() {

@@ -146,12 +146,19 @@ int ProfileGetInt(const std::wstring& section, const std::wstring& key, int def,
 }
 
 bool ProfileWriteString(const std::wstring& section, const std::wstring& key,
-                        const std::wstring& value, const std::wstring& file) {
+                        const std::wstring& value, const std::wstring& file,
+                        const std::wstring& seed) {
     std::lock_guard<std::mutex> guard(ProfileLock());
     const std::string path = ResolvedTarget(ToUtf8(file));
     std::optional<std::string> content = ReadWhole(path);
     if (!content) {
         return false;
+    }
+    struct stat existing {};
+    if (!seed.empty() && ::lstat(path.c_str(), &existing) != 0 && errno == ENOENT) {
+        // A seed that cannot be read gives an empty start: its values are not lost, since the
+        // caller still reads them from the seed itself.
+        content = ReadWhole(ToUtf8(seed)).value_or(std::string());
     }
     return ReplaceFile(path, ini::SetValue(*content, section, key, ToUtf8(value)));
 }

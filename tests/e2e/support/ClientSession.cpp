@@ -180,7 +180,7 @@ ClientSession::~ClientSession() {
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-pid_t ClientSession::Spawn(const std::vector<std::string>& argv) const {
+pid_t ClientSession::Spawn(const std::vector<std::string>& argv, bool withDisplay) const {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // no stray process when the test crashes
@@ -188,7 +188,12 @@ pid_t ClientSession::Spawn(const std::vector<std::string>& argv) const {
         ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
         ::setenv("TMPDIR", Path("tmp").c_str(), 1);
-        ::setenv("DISPLAY", m_xvfb->name().c_str(), 1);
+        if (withDisplay) {
+            ::setenv("DISPLAY", m_xvfb->name().c_str(), 1);
+        } else {
+            ::unsetenv("DISPLAY");
+        }
+        ::unsetenv("WAYLAND_DISPLAY");
         std::vector<char*> args;
         for (const auto& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
@@ -223,10 +228,41 @@ void ClientSession::StopSim() {
 }
 
 void ClientSession::StartClient(const std::vector<std::string>& switches) {
+    StartClient(switches, true);
+}
+
+void ClientSession::StartClientWithoutDisplay(const std::vector<std::string>& switches) {
+    StartClient(switches, false);
+}
+
+void ClientSession::StartClient(const std::vector<std::string>& switches, bool withDisplay) {
     m_clientStatus = -1;
-    std::vector<std::string> argv = {Path("velkora")};
+    std::vector<std::string> argv = m_runAs;
+    argv.push_back(Path("velkora"));
     argv.insert(argv.end(), switches.begin(), switches.end());
-    m_client = Spawn(argv);
+    m_client = Spawn(argv, withDisplay);
+}
+
+void ClientSession::RunClientAs(uid_t uid, gid_t gid) {
+    namespace fs = std::filesystem;
+    const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(m_folder, readable);
+    // The test's own temporary folders above the session's must let the user through.
+    for (fs::path up = fs::path(m_folder).parent_path(); up != up.root_path(); up = up.parent_path()) {
+        if ((fs::status(up).permissions() & fs::perms::others_exec) == fs::perms::none) {
+            fs::permissions(up, fs::perms::others_exec, fs::perm_options::add);
+        }
+    }
+    fs::permissions(Path("velkora"), readable);
+    for (const char* sub : {"home", "data", "data/applications", "config", "tmp"}) {
+        if (::chown(Path(sub).c_str(), uid, gid) != 0) {
+            throw std::runtime_error(std::string("cannot hand over ") + sub);
+        }
+    }
+    // The parent's death signal does not survive the change of user unless setpriv sets it.
+    m_runAs = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid),
+               "--regid=" + std::to_string(gid), "--clear-groups", "--pdeathsig=TERM", "--"};
 }
 
 bool ClientSession::ClientRunning() {

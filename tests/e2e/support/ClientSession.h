@@ -65,6 +65,11 @@ public:
     void StopSim();
     // switches: the command line after the program's path.
     void StartClient(const std::vector<std::string>& switches = {});
+    // As a package's install scripts start it: no DISPLAY, no WAYLAND_DISPLAY.
+    void StartClientWithoutDisplay(const std::vector<std::string>& switches);
+    // The next starts run as this user (through setpriv), who owns HOME and the data, settings and
+    // temporary folders, but neither the program nor its folder. Needs root.
+    void RunClientAs(uid_t uid, gid_t gid);
     int WaitForClientExit();  // the exit code; throws when the client does not end in time
     int StopClient();         // SIGTERM; the exit code
     bool ClientRunning();
@@ -106,7 +111,8 @@ public:
     const std::string& folder() const { return m_folder; }
 
 private:
-    pid_t Spawn(const std::vector<std::string>& argv) const;
+    pid_t Spawn(const std::vector<std::string>& argv, bool withDisplay = true) const;
+    void StartClient(const std::vector<std::string>& switches, bool withDisplay);
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
     std::string m_folder;
@@ -115,6 +121,7 @@ private:
     ::Display* m_display = nullptr;
     pid_t m_sim = -1;
     pid_t m_client = -1;
+    std::vector<std::string> m_runAs;  // the setpriv command before the client's path; empty: as is
     int m_clientStatus = -1;
     mutable std::vector<Window> m_minimiseRequests;
 };

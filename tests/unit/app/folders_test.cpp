@@ -63,6 +63,30 @@ TEST(Folders, SettingsFileSitsNextToTheExecutable) {
     EXPECT_EQ(GetSettingsFilePath(), L"Stavel.ini");
 }
 
+// The per-user copy of the settings follows the XDG rules: a relative XDG_CONFIG_HOME is ignored.
+TEST(Folders, UserSettingsCopyLivesUnderTheUsersConfigHome) {
+    const std::string home = std::getenv("HOME");
+    const struct {
+        const char* configHome;  // null: unset
+        std::string expected;
+    } cases[] = {
+        {"/cfg/", "/cfg/velkora/Stavel.ini"},
+        {"relative/cfg", home + "/.config/velkora/Stavel.ini"},
+        {"", home + "/.config/velkora/Stavel.ini"},
+        {nullptr, home + "/.config/velkora/Stavel.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configHome != nullptr ? c.configHome : "(unset)");
+        if (c.configHome != nullptr) {
+            ::setenv("XDG_CONFIG_HOME", c.configHome, 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+        EXPECT_EQ(GetUserSettingsFilePath(), Wide(c.expected));
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(GuidText, UpperCaseDashedAndNew) {
     const std::wregex form(L"[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     std::set<std::wstring> seen;

@@ -107,6 +107,38 @@ TEST(ProfileFile, KeepsModeAndLinkOfTheFile) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// The per-user copy of a shared install starts from the installer's file at its first write,
+// and only then: later writes keep what the copy holds, and the seed is never written.
+TEST(ProfileFile, AMissingFileStartsFromItsSeed) {
+    const struct {
+        const char* name;
+        const char* existing;  // the file before the write; null: absent
+        const char* seed;      // null: no seed file
+        const char* expected;
+    } cases[] = {
+        {"absent, seeded", nullptr, "[Common]\nRefer=r\n", "[Common]\nRefer=r\nRunCount=1\n"},
+        {"present, not seeded again", "[Common]\nRunCount=5\n", "[Common]\nRefer=r\n",
+         "[Common]\nRunCount=1\n"},
+        {"present but empty", "", "[Common]\nRefer=r\n", "[Common]\nRunCount=1\n"},
+        {"seed missing", nullptr, nullptr, "[Common]\nRunCount=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.path() + "/copy.ini";
+        const std::string seed = dir.path() + "/seed.ini";
+        if (c.existing != nullptr) {
+            WriteFile(file, c.existing);
+        }
+        if (c.seed != nullptr) {
+            WriteFile(seed, c.seed);
+        }
+        EXPECT_TRUE(plat::ProfileWriteString(L"Common", L"RunCount", L"1", Wide(file), Wide(seed)));
+        EXPECT_EQ(ReadFile(file), c.expected);
+        EXPECT_EQ(ReadFile(seed), c.seed != nullptr ? c.seed : "");
+    }
+}
+
 TEST(ProfileFile, WritesFromTwoThreadsLoseNoKey) {
     TempDir dir;
     const std::wstring file = dir.wpath() + L"s.ini";

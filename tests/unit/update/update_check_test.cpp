@@ -15,53 +15,88 @@
 
 namespace {
 
+// A version file server that can hold its answers, and a request posted after the check, which
+// the pool's workers take in order: when it arrived, any version file asked for before it did.
+class UpdateCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::fake::Reset();
+        plat::fake::SetModuleFilePath(m_dir.wpath() + L"velkora");
+        m_server.server().Get("/app.ini", [&](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> guard(m_lock);
+            ++m_versionRequests;
+            m_changed.notify_all();
+            m_changed.wait(guard, [&] { return m_released; });
+            res.set_content("[version]\ncurrentversion=0.0.0.1\n", "text/plain");
+        });
+        m_server.server().Get("/afterward", [&](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_afterwardArrived = true;
+            m_changed.notify_all();
+            res.set_content("", "text/plain");
+        });
+        m_server.Start();
+        g_module.Reset();
+        g_module.m_strVersionCheckUrl = m_server.Url("/app.ini");
+    }
+
+    void TearDown() override {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_released = true;  // a held request would keep the server from ending
+        }
+        m_changed.notify_all();
+        g_module.m_pTaskPool->Stop();
+        g_module.Reset();
+    }
+
+    void PostAfterwardAndWait() {
+        g_module.m_pTaskPool->Start();
+        DownloadTask afterward;
+        afterward.strURL = m_server.Url("/afterward");
+        EXPECT_TRUE(g_module.m_pTaskPool->PostTask(afterward));
+        std::unique_lock<std::mutex> guard(m_lock);
+        EXPECT_TRUE(m_changed.wait_for(guard, std::chrono::seconds(10),
+                                       [&] { return m_afterwardArrived; }));
+    }
+
+    int VersionRequests() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_versionRequests;
+    }
+
+    testing_support::TempDir m_dir;
+    testing_support::LocalHttpServer m_server;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_versionRequests = 0;
+    bool m_afterwardArrived = false;
+    bool m_released = false;
+};
+
 // Every page load of the login window asks for the check; only the first one fetches. The first
 // fetch is held at the server, so a second one would occupy the other worker and keep a request
 // posted after it from ever arriving.
-TEST(UpdateCheck, TheVersionFileIsFetchedOncePerProcess) {
-    testing_support::TempDir dir;
-    plat::fake::Reset();
-    plat::fake::SetModuleFilePath(dir.wpath() + L"velkora");
+TEST_F(UpdateCheckTest, TheVersionFileIsFetchedOncePerProcess) {
+    g_module.CheckForUpdate();
+    g_module.CheckForUpdate();
+    g_module.CheckForUpdate();
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        EXPECT_TRUE(m_changed.wait_for(guard, std::chrono::seconds(10),
+                                       [&] { return m_versionRequests > 0; }));
+    }
+    PostAfterwardAndWait();
+    EXPECT_EQ(VersionRequests(), 1);
+}
 
-    std::mutex lock;
-    std::condition_variable changed;
-    int versionRequests = 0;
-    bool afterwardArrived = false;
-    bool released = false;
-    testing_support::LocalHttpServer server;
-    server.server().Get("/app.ini", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock<std::mutex> guard(lock);
-        ++versionRequests;
-        changed.notify_all();
-        changed.wait(guard, [&] { return released; });
-        res.set_content("[version]\ncurrentversion=0.0.0.1\n", "text/plain");
-    });
-    server.server().Get("/afterward", [&](const httplib::Request&, httplib::Response& res) {
-        std::lock_guard<std::mutex> guard(lock);
-        afterwardArrived = true;
-        changed.notify_all();
-        res.set_content("", "text/plain");
-    });
-    server.Start();
-
-    g_module.Reset();
-    g_module.m_strVersionCheckUrl = server.Url("/app.ini");
+// A packaged client leaves new versions to the package manager: the login page's loads ask for
+// nothing.
+TEST_F(UpdateCheckTest, ABuildWithoutTheCheckNeverAsksForTheVersionFile) {
+    g_module.m_bCheckForUpdates = false;
     g_module.CheckForUpdate();
-    g_module.CheckForUpdate();
-    g_module.CheckForUpdate();
-    std::unique_lock<std::mutex> guard(lock);
-    EXPECT_TRUE(
-        changed.wait_for(guard, std::chrono::seconds(10), [&] { return versionRequests > 0; }));
-    DownloadTask afterward;
-    afterward.strURL = server.Url("/afterward");
-    EXPECT_TRUE(g_module.m_pTaskPool->PostTask(afterward));
-    EXPECT_TRUE(
-        changed.wait_for(guard, std::chrono::seconds(10), [&] { return afterwardArrived; }));
-    EXPECT_EQ(versionRequests, 1);
-    released = true;  // expectations only above: a held request would keep the server from ending
-    changed.notify_all();
-    guard.unlock();
-    g_module.m_pTaskPool->Stop();
+    PostAfterwardAndWait();
+    EXPECT_EQ(VersionRequests(), 0);
 }
 
 }  // namespace
