@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/DownloadDone.h"
+#include "base/Folders.h"
 #include "net/DownloadPool.h"
 
 CGlobalModule::CGlobalModule() {
@@ -49,5 +50,9 @@ UpdateTasks CGlobalModule::GetUpdateTasks() {
 }
 
 void CGlobalModule::CheckForUpdate() {
+    // The upgrader is started from the upgrade folder: none of the user's alone, no update.
+    if (GetUpgradeFolder().empty()) {
+        return;
+    }
     m_updateCheck.CheckForUpdate(GetUpdateTasks(), m_strVersionCheckUrl);
 }

@@ -1,7 +1,9 @@
 // One web context per process, with its website data and cache under the folder the system
-// chose, so that clearing the cache is clearing that context's data.
+// chose, so that clearing the cache is clearing that context's data. Its web processes run in
+// WebKit's sandbox where the machine allows one, and no download of it is ever let run.
 #include "platform/gtk/webkit_profile.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,40 @@ void ClearDone(GObject* source, GAsyncResult* result, gpointer data) {
     (*done)(cleared != FALSE);
 }
 
+// WebKit starts its web processes through bubblewrap, which needs namespaces of its own: where
+// the machine refuses them (no user namespaces for this user, or no bubblewrap at all) every web
+// process would die at its start and no page would ever show. So the same helper is asked first,
+// with the namespaces WebKit asks for.
+constexpr char kSandboxHelper[] = "/usr/bin/bwrap";
+
+bool SandboxAvailable() {
+    const char* argv[] = {kSandboxHelper, "--ro-bind", "/", "/", "--unshare-pid",
+                          "--unshare-net", "--unshare-ipc", "--", "/bin/true", nullptr};
+    gint status = -1;
+    GError* error = nullptr;
+    const gboolean ran = g_spawn_sync(
+        nullptr, const_cast<char**>(argv), nullptr,
+        static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL |
+                                 G_SPAWN_CLOEXEC_PIPES),
+        nullptr, nullptr, nullptr, nullptr, &status, &error);
+    if (error != nullptr) {
+        g_error_free(error);
+    }
+    return ran != FALSE && g_spawn_check_wait_status(status, nullptr) != FALSE;
+}
+
+// Whatever started it (a link with download, a response the engine would save, the context
+// menu), the download goes before it has a file.
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(+[](WebKitDownload* started,
+                                                                    gchar*, gpointer) -> gboolean {
+                         webkit_download_cancel(started);
+                         return TRUE;
+                     }),
+                     nullptr);
+    webkit_download_cancel(download);
+}
+
 }  // namespace
 
 WebKitWebContext* gtkui::BrowserContext() {
@@ -32,10 +68,21 @@ bool plat::OpenBrowserProfile(const std::wstring& folder) {
         return path == g_folder;
     }
     WebKitWebsiteDataManager* data =
-        webkit_website_data_manager_new("base-data-directory", (path + "data").c_str(),
-                                        "base-cache-directory", (path + "cache").c_str(), nullptr);
+        path.empty()
+            ? webkit_website_data_manager_new_ephemeral()
+            : webkit_website_data_manager_new("base-data-directory", (path + "data").c_str(),
+                                              "base-cache-directory", (path + "cache").c_str(),
+                                              nullptr);
     g_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    if (SandboxAvailable()) {
+        webkit_web_context_set_sandbox_enabled(g_context, TRUE);
+    } else {
+        std::fputs("velkora: this machine gives no namespaces for a sandbox (user namespaces are "
+                   "off, or bubblewrap is missing); web pages run without it\n",
+                   stderr);
+    }
+    g_signal_connect(g_context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
     g_folder = path;
     return true;
 }

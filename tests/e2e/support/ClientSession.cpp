@@ -137,7 +137,7 @@ ClientSession::ClientSession(const std::string& settings) {
         throw std::runtime_error("cannot create the session folder");
     }
     m_folder = pattern;
-    for (const char* sub : {"home", "data/applications", "config", "tmp"}) {
+    for (const char* sub : {"home", "data/applications", "config", "cache", "tmp"}) {
         std::filesystem::create_directories(Path(sub));
     }
     std::filesystem::copy_file(VELKORA_CLIENT, Path("velkora"));
@@ -145,17 +145,26 @@ ClientSession::ClientSession(const std::string& settings) {
     if (!settings.empty()) {
         testing_support::WriteFile(Path("Stavel.ini"), settings);
     }
-    // The user's default web handler records the addresses it is asked to open.
+    // The user's default handler records the addresses it is asked to open: web addresses, and
+    // local files and folders too, so that one the client should never open shows up.
     WriteExecutable(Path("opener.sh"),
                     "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + Quoted(Path("opened.log")) + "\n");
-    testing_support::WriteFile(
-        Path("data/applications/velkora-e2e-opener.desktop"),
-        "[Desktop Entry]\nType=Application\nName=Opener\nExec=" + Path("opener.sh") +
-            " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
-    testing_support::WriteFile(Path("config/mimeapps.list"),
-                               "[Default Applications]\n"
-                               "x-scheme-handler/http=velkora-e2e-opener.desktop\n"
-                               "x-scheme-handler/https=velkora-e2e-opener.desktop\n");
+    const std::vector<std::string> kinds = {
+        "x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/file",
+        "text/plain",            "text/html",              "application/octet-stream",
+        "inode/directory"};
+    std::string kindList;
+    std::string defaults = "[Default Applications]\n";
+    for (const auto& kind : kinds) {
+        kindList += kind + ";";
+        defaults += kind + "=velkora-e2e-opener.desktop\n";
+    }
+    testing_support::WriteFile(Path("data/applications/velkora-e2e-opener.desktop"),
+                               "[Desktop Entry]\nType=Application\nName=Opener\nExec=" +
+                                   Path("opener.sh") + " %u\nMimeType=" + kindList + "\n");
+    testing_support::WriteFile(Path("config/mimeapps.list"), defaults);
+    testing_support::WriteFile(Path("config/user-dirs.dirs"),
+                               "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
     m_xvfb = std::make_unique<testing_support::XvfbDisplay>(kScreenWidth, kScreenHeight);
     XSetErrorHandler(IgnoreXError);
     m_display = XOpenDisplay(m_xvfb->name().c_str());
@@ -187,6 +196,7 @@ pid_t ClientSession::Spawn(const std::vector<std::string>& argv) const {
         ::setenv("HOME", Path("home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", Path("cache").c_str(), 1);
         ::setenv("TMPDIR", Path("tmp").c_str(), 1);
         ::setenv("DISPLAY", m_xvfb->name().c_str(), 1);
         std::vector<char*> args;

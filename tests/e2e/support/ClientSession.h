@@ -1,5 +1,7 @@
 // One end-to-end session: a temporary folder holding a copy of the client (its settings file sits
-// next to the executable), a private HOME with a recording default web handler, a private Xvfb,
+// next to the executable), a private HOME whose default handler for web addresses and local files
+// records what it is asked to open, the user's folders (data, config, cache) beside HOME, with
+// HOME/Downloads named the download folder, a private Xvfb,
 // platform-sim and the client, each process stopped by its own id. The test process is expected
 // to run in a network namespace of its own, since the client's addresses are fixed at build time.
 #pragma once
@@ -68,6 +70,7 @@ public:
     int WaitForClientExit();  // the exit code; throws when the client does not end in time
     int StopClient();         // SIGTERM; the exit code
     bool ClientRunning();
+    pid_t ClientPid() const { return m_client; }  // -1 when none runs
 
     // The request log: "HOST PORT METHOD TARGET STATUS" lines.
     std::vector<std::string> SimLog() const;
@@ -76,7 +79,7 @@ public:
     std::string WaitForRequest(const std::string& part, size_t count = 1) const;
 
     std::string Settings() const;
-    // The addresses handed to the user's default web handler, oldest first.
+    // The addresses handed to the user's default handler, oldest first.
     std::vector<std::string> OpenedAddresses() const;
     std::string WaitForOpenedAddress(const std::string& part) const;
 
