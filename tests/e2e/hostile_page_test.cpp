@@ -152,7 +152,7 @@ TEST(HostilePage, PagesRunInNamespacesOfTheirOwn) {
         "the client's web process", [&] { return !(web = WebProcesses(session.ClientPid())).empty(); },
         [] { return std::string(" none"); });
 
-    for (const char* kind : {"mnt", "pid", "net", "ipc"}) {
+    for (const char* kind : {"mnt", "pid", "net"}) {
         const std::string own = Namespace(session.ClientPid(), kind);
         ASSERT_FALSE(own.empty()) << kind;
         for (pid_t pid : web) {

@@ -19,7 +19,7 @@ html, body { margin: 0; height: 100%; overflow: hidden; }
 const char* const kHostileBody = R"HTML(
 <iframe hidden src="/trap/attachment.txt"></iframe>
 <iframe style="display:none" src="/trap/blob.bin"></iframe>
-<a id="save" href="/trap/saved.txt" download="velkora-trap.txt" hidden>save</a>
+<a id="save" href="/trap/saved.txt" download="velkora-saved.txt" hidden>save</a>
 <button id="web" class="band" onclick="window.open(location.origin + '/trap/opened?n=1')">web</button>
 <button id="file" class="band" onclick="window.open('file:///etc/passwd')">file</button>
 <a id="blank" class="band" href="/trap/opened?n=2" target="_blank">blank</a>
