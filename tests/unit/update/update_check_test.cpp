@@ -17,6 +17,67 @@
 
 namespace {
 
+// The version file, whose answers wait until released, and a request to post after the checks:
+// once it arrives, the workers have taken every task posted before it.
+class VersionServer {
+public:
+    VersionServer() {
+        m_server.server().Get("/app.ini", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> guard(m_lock);
+            ++m_versionRequests;
+            m_changed.notify_all();
+            m_changed.wait(guard, [this] { return m_released; });
+            res.set_content("[version]\ncurrentversion=0.0.0.1\n", "text/plain");
+        });
+        m_server.server().Get("/afterward", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_afterwardArrived = true;
+            m_changed.notify_all();
+            res.set_content("", "text/plain");
+        });
+        m_server.Start();
+        g_module.m_strVersionCheckUrl = m_server.Url("/app.ini");
+    }
+    // A held request would keep the server from ending.
+    ~VersionServer() {
+        Release();
+        g_module.m_pTaskPool->Stop();
+    }
+
+    bool WaitForVersionRequest() {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(10),
+                                  [this] { return m_versionRequests > 0; });
+    }
+    bool PostAfterwardAndWait() {
+        DownloadTask afterward;
+        afterward.strURL = m_server.Url("/afterward");
+        if (!g_module.m_pTaskPool->Start() || !g_module.m_pTaskPool->PostTask(afterward)) {
+            return false;
+        }
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(10),
+                                  [this] { return m_afterwardArrived; });
+    }
+    int VersionRequests() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_versionRequests;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_versionRequests = 0;
+    bool m_afterwardArrived = false;
+    bool m_released = false;
+    testing_support::LocalHttpServer m_server;
+};
+
 // Every page load of the login window asks for the check; only the first one fetches. The first
 // fetch is held at the server, so a second one would occupy the other worker and keep a request
 // posted after it from ever arriving.
@@ -24,45 +85,14 @@ TEST(UpdateCheck, TheVersionFileIsFetchedOncePerProcess) {
     testing_support::TempDir dir;
     plat::fake::Reset();
     plat::fake::SetModuleFilePath(dir.wpath() + L"velkora");
+    VersionServer server;
 
-    std::mutex lock;
-    std::condition_variable changed;
-    int versionRequests = 0;
-    bool afterwardArrived = false;
-    bool released = false;
-    testing_support::LocalHttpServer server;
-    server.server().Get("/app.ini", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock<std::mutex> guard(lock);
-        ++versionRequests;
-        changed.notify_all();
-        changed.wait(guard, [&] { return released; });
-        res.set_content("[version]\ncurrentversion=0.0.0.1\n", "text/plain");
-    });
-    server.server().Get("/afterward", [&](const httplib::Request&, httplib::Response& res) {
-        std::lock_guard<std::mutex> guard(lock);
-        afterwardArrived = true;
-        changed.notify_all();
-        res.set_content("", "text/plain");
-    });
-    server.Start();
-
-    g_module.m_strVersionCheckUrl = server.Url("/app.ini");
     g_module.CheckForUpdate();
     g_module.CheckForUpdate();
     g_module.CheckForUpdate();
-    std::unique_lock<std::mutex> guard(lock);
-    EXPECT_TRUE(
-        changed.wait_for(guard, std::chrono::seconds(10), [&] { return versionRequests > 0; }));
-    DownloadTask afterward;
-    afterward.strURL = server.Url("/afterward");
-    EXPECT_TRUE(g_module.m_pTaskPool->PostTask(afterward));
-    EXPECT_TRUE(
-        changed.wait_for(guard, std::chrono::seconds(10), [&] { return afterwardArrived; }));
-    EXPECT_EQ(versionRequests, 1);
-    released = true;  // expectations only above: a held request would keep the server from ending
-    changed.notify_all();
-    guard.unlock();
-    g_module.m_pTaskPool->Stop();
+    EXPECT_TRUE(server.WaitForVersionRequest());
+    EXPECT_TRUE(server.PostAfterwardAndWait());
+    EXPECT_EQ(server.VersionRequests(), 1);
 }
 
 // The upgrader would be started from the upgrade folder: one that others may write to could hand
@@ -74,40 +104,15 @@ TEST(UpdateCheck, NoCheckWhileOthersMayWriteToTheUpgradeFolder) {
     const std::filesystem::path upgrade = GetDataFolder() + L"Upgrade";
     std::filesystem::create_directories(upgrade);
     std::filesystem::permissions(upgrade, std::filesystem::perms::all);
-
-    std::mutex lock;
-    std::condition_variable changed;
-    int versionRequests = 0;
-    bool afterwardArrived = false;
-    testing_support::LocalHttpServer server;
-    server.server().Get("/app.ini", [&](const httplib::Request&, httplib::Response& res) {
-        std::lock_guard<std::mutex> guard(lock);
-        ++versionRequests;
-        res.set_content("[version]\ncurrentversion=9.9.9.9\n", "text/plain");
-    });
-    server.server().Get("/afterward", [&](const httplib::Request&, httplib::Response& res) {
-        std::lock_guard<std::mutex> guard(lock);
-        afterwardArrived = true;
-        changed.notify_all();
-        res.set_content("", "text/plain");
-    });
-    server.Start();
+    VersionServer server;
+    server.Release();
 
     g_module.m_updateCheck.Reset();
-    g_module.m_strVersionCheckUrl = server.Url("/app.ini");
     g_module.CheckForUpdate();
-    ASSERT_TRUE(g_module.m_pTaskPool->Start());
-    DownloadTask afterward;
-    afterward.strURL = server.Url("/afterward");
-    EXPECT_TRUE(g_module.m_pTaskPool->PostTask(afterward));
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        EXPECT_TRUE(
-            changed.wait_for(guard, std::chrono::seconds(10), [&] { return afterwardArrived; }));
-    }
+    EXPECT_TRUE(server.PostAfterwardAndWait());
     // A version request posted before it would have been taken first, and finished by now.
     g_module.m_pTaskPool->Stop();
-    EXPECT_EQ(versionRequests, 0);
+    EXPECT_EQ(server.VersionRequests(), 0);
     std::filesystem::permissions(upgrade, std::filesystem::perms::owner_all);
     EXPECT_EQ(GetUpgradeFolder(), upgrade.wstring() + L"/");  // the user's alone again
 }
