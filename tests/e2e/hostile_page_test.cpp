@@ -161,5 +161,22 @@ TEST(HostilePage, PagesRunInNamespacesOfTheirOwn) {
     }
 }
 
+// Where the machine gives no namespaces for the sandbox, the client says so and still shows its
+// pages: here the sandbox's helper fails as it does without user namespaces.
+TEST(HostilePage, WithoutNamespacesForASandboxThePagesStillShow) {
+    ClientSession session;
+    session.StartSim();
+    session.StartClientWrapped(
+        {"/usr/bin/unshare", "--mount", "--", "/bin/sh", "-c",
+         "mount --bind /bin/false /usr/bin/bwrap && exec \"$0\" \"$@\""});
+    WaitForLoginWindows(session);
+    session.WaitForRequest("GET /controller/client.php?");
+    EXPECT_NE(session.ClientErrors().find("velkora: this machine gives no namespaces for a "
+                                          "sandbox"),
+              std::string::npos)
+        << session.ClientErrors();
+    EXPECT_EQ(session.StopClient(), 0);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -189,10 +190,15 @@ ClientSession::~ClientSession() {
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-pid_t ClientSession::Spawn(const std::vector<std::string>& argv) const {
+pid_t ClientSession::Spawn(const std::vector<std::string>& argv,
+                           const std::string& errorsPath) const {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // no stray process when the test crashes
+        if (!errorsPath.empty()) {
+            const int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            ::dup2(errors, STDERR_FILENO);
+        }
         ::setenv("HOME", Path("home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
@@ -237,6 +243,17 @@ void ClientSession::StartClient(const std::vector<std::string>& switches) {
     std::vector<std::string> argv = {Path("velkora")};
     argv.insert(argv.end(), switches.begin(), switches.end());
     m_client = Spawn(argv);
+}
+
+void ClientSession::StartClientWrapped(const std::vector<std::string>& wrapper) {
+    m_clientStatus = -1;
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(Path("velkora"));
+    m_client = Spawn(argv, Path("client-errors.log"));
+}
+
+std::string ClientSession::ClientErrors() const {
+    return testing_support::ReadFile(Path("client-errors.log"));
 }
 
 bool ClientSession::ClientRunning() {

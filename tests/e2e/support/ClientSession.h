@@ -67,6 +67,9 @@ public:
     void StopSim();
     // switches: the command line after the program's path.
     void StartClient(const std::vector<std::string>& switches = {});
+    // The client as the last arguments of a wrapping command line, its standard error in a file.
+    void StartClientWrapped(const std::vector<std::string>& wrapper);
+    std::string ClientErrors() const;  // what the wrapped client wrote to standard error
     int WaitForClientExit();  // the exit code; throws when the client does not end in time
     int StopClient();         // SIGTERM; the exit code
     bool ClientRunning();
@@ -109,7 +112,8 @@ public:
     const std::string& folder() const { return m_folder; }
 
 private:
-    pid_t Spawn(const std::vector<std::string>& argv) const;
+    // errorsPath: where standard error goes; empty: the test's own.
+    pid_t Spawn(const std::vector<std::string>& argv, const std::string& errorsPath = "") const;
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
     std::string m_folder;
