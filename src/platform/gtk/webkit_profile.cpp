@@ -4,6 +4,7 @@
 #include "platform/gtk/webkit_profile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,19 @@ bool SandboxAvailable() {
     return ran != FALSE && g_spawn_check_wait_status(status, nullptr) != FALSE;
 }
 
+// Some pages (a canvas) are drawn through the X server, which the web process, in a network
+// namespace of its own, reaches only through the server's socket file; a display over the
+// network it could not reach at all, and it would end at the first such page.
+std::string LocalDisplaySocket() {
+    const char* display = g_getenv("DISPLAY");
+    if (display == nullptr || display[0] != ':' || !g_ascii_isdigit(display[1])) {
+        return {};
+    }
+    const std::string socket =
+        std::string("/tmp/.X11-unix/X") + std::string(display + 1, std::strspn(display + 1, "0123456789"));
+    return g_file_test(socket.c_str(), G_FILE_TEST_EXISTS) ? socket : std::string();
+}
+
 // Whatever started it (a link with download, a response the engine would save, the context
 // menu), the download goes before it has a file.
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
@@ -75,12 +89,18 @@ bool plat::OpenBrowserProfile(const std::wstring& folder) {
                                               nullptr);
     g_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    if (SandboxAvailable()) {
-        webkit_web_context_set_sandbox_enabled(g_context, TRUE);
-    } else {
+    const std::string display = LocalDisplaySocket();
+    if (display.empty()) {
+        std::fputs("velkora: the display is no local X server, which a sandbox could not reach; "
+                   "web pages run without it\n",
+                   stderr);
+    } else if (!SandboxAvailable()) {
         std::fputs("velkora: this machine gives no namespaces for a sandbox (user namespaces are "
                    "off, or bubblewrap is missing); web pages run without it\n",
                    stderr);
+    } else {
+        webkit_web_context_set_sandbox_enabled(g_context, TRUE);
+        webkit_web_context_add_path_to_sandbox(g_context, display.c_str(), TRUE);
     }
     g_signal_connect(g_context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
     g_folder = path;
