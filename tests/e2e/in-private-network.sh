@@ -5,5 +5,6 @@
 # every test's server is :0, and the socket file there is the only way to it from a sandboxed web
 # process, which has a network namespace of its own.
 exec unshare --net --mount -- sh -c \
-    'ip link set lo up && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec "$@"' \
+    'ip link set lo up && mkdir -p -m 1777 /tmp/.X11-unix &&
+     mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec "$@"' \
     in-private-network "$@"
