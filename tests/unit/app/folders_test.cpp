@@ -200,6 +200,10 @@ TEST(Folders, OwnTempFolderIsTheUsersAloneOrAFreshOne) {
     ::setenv("TMPDIR", temp.c_str(), 1);
 }
 
+TEST(Folders, ReportAnswersGoToTheUsersRuntimeFolder) {
+    EXPECT_EQ(GetReportScratchFolder(), Wide(std::getenv("XDG_RUNTIME_DIR")) + L"/");
+}
+
 TEST(Folders, TempFolderEndsWithTheSeparator) {
     EXPECT_EQ(GetTempFolder(), Wide(std::getenv("TMPDIR")) + L"/");
 }
