@@ -10,8 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # HTTP client, and the in-process server used by tests and the platform stand-in
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev ca-certificates curl
-  # windows, painting and the browser engine
-  libgtk-3-dev libwebkit2gtk-4.1-dev
+  # windows, painting and the browser engine, and the sandbox its web processes run in
+  libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap
   # the face the skin asks for falls back to this one
   fonts-wqy-microhei
   # a display, input and screenshots for the end-to-end tests and the demo; a private network

@@ -8,8 +8,9 @@
 void ToggleDesktopViaShell() { plat::ToggleShowingDesktop(); }
 
 void StartIconAnimation() {
-    const std::wstring path = GetDataFolder() + L"iconAnimate.exe";
-    if (plat::PathExists(path)) {
+    const std::wstring folder = GetDataFolder();  // empty when it is not the user's alone
+    const std::wstring path = folder + L"iconAnimate.exe";
+    if (!folder.empty() && plat::PathExists(path)) {
         plat::StartProgram(path, {});
     }
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/DownloadDone.h"
+#include "base/Folders.h"
 #include "net/DownloadPool.h"
 
 CGlobalModule::CGlobalModule() {
@@ -50,7 +51,8 @@ UpdateTasks CGlobalModule::GetUpdateTasks() {
 }
 
 void CGlobalModule::CheckForUpdate() {
-    if (!m_bCheckForUpdates) {
+    // The upgrader is started from the upgrade folder: none of the user's alone, no update.
+    if (!m_bCheckForUpdates || GetUpgradeFolder().empty()) {
         return;
     }
     m_updateCheck.CheckForUpdate(GetUpdateTasks(), m_strVersionCheckUrl);

@@ -1,8 +1,11 @@
 #include "base/Folders.h"
 
+#include <cstdio>
 #include <mutex>
+#include <set>
 
 #include "platform/file.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -17,14 +20,44 @@ std::wstring Kept(std::wstring& kept, std::wstring (*compute)()) {
     return kept;
 }
 
-std::wstring ComputeDataFolder() {
-    std::wstring base = plat::AppDataFolder();
-    if (base.empty()) {
-        base = plat::TempFolder();  // no home: keep the data where the process can write
+// Each refusal is told once, however often the folder is asked for.
+void TellOnce(const std::wstring& what) {
+    static std::mutex& lock = *new std::mutex;                     // never destroyed: used until
+    static std::set<std::wstring>& told = *new std::set<std::wstring>;  // the process ends
+    std::lock_guard<std::mutex> guard(lock);
+    if (told.insert(what).second) {
+        std::fprintf(stderr, "velkora: %s; no update and no icon animation\n",
+                     plat::ToUtf8(what).c_str());
     }
-    std::wstring folder = EnsureTrailingBackslash(base) + L"zu_vazez" + plat::kPathSeparator;
+}
+
+// Someone else's folder, or one others may write to, could hand the client their programs to
+// start as the upgrader or the icon animation.
+std::wstring PrivateFolder(const std::wstring& folder) {
     CreateFolderChain(folder);
+    if (!plat::SecureOwnFolder(folder)) {
+        TellOnce(folder + L" is not this user's alone (another owner, or others may write to it)");
+        return {};
+    }
     return folder;
+}
+
+std::wstring ComputeDataFolder() {
+    const std::wstring base = plat::AppDataFolder();
+    if (base.empty()) {
+        // The shared temporary folder is no place for programs the client starts.
+        TellOnce(L"no home folder");
+        return {};
+    }
+    return PrivateFolder(EnsureTrailingBackslash(base) + L"zu_vazez" + plat::kPathSeparator);
+}
+
+std::wstring ComputeReportScratchFolder() {
+    const std::wstring runtime = plat::UserRuntimeFolder();
+    if (!runtime.empty() && plat::SecureOwnFolder(runtime)) {
+        return runtime;
+    }
+    return plat::OwnTempFolder(L"velkora");
 }
 
 }  // namespace
@@ -34,19 +67,34 @@ std::wstring GetDataFolder() {
     return Kept(kept, ComputeDataFolder);
 }
 
-std::wstring GetUpgradeFolder() {
-    std::wstring folder = GetDataFolder() + L"Upgrade" + plat::kPathSeparator;
-    CreateFolderChain(folder);
-    return folder;
+std::wstring GetDataSubfolder(const std::wstring& name) {
+    const std::wstring data = GetDataFolder();
+    return data.empty() ? std::wstring() : PrivateFolder(data + name + plat::kPathSeparator);
 }
 
-std::wstring GetLastUpgradeIniPath() { return GetUpgradeFolder() + L"LastUpgrade.ini"; }
+std::wstring GetUpgradeFolder() { return GetDataSubfolder(L"Upgrade"); }
 
-std::wstring GetUpgraderPath() { return GetUpgradeFolder() + L"TivStavelUpgrade.exe"; }
+namespace {
+
+std::wstring InUpgradeFolder(const wchar_t* name) {
+    const std::wstring folder = GetUpgradeFolder();
+    return folder.empty() ? std::wstring() : folder + name;
+}
+
+}  // namespace
+
+std::wstring GetLastUpgradeIniPath() { return InUpgradeFolder(L"LastUpgrade.ini"); }
+
+std::wstring GetUpgraderPath() { return InUpgradeFolder(L"TivStavelUpgrade.exe"); }
 
 std::wstring GetTempFolder() {
     static std::wstring kept;
     return Kept(kept, plat::TempFolder);
+}
+
+std::wstring GetReportScratchFolder() {
+    static std::wstring kept;
+    return Kept(kept, ComputeReportScratchFolder);
 }
 
 bool CreateFolderChain(const std::wstring& path) {

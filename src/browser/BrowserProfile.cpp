@@ -5,7 +5,7 @@
 #include "platform/file.h"
 
 std::wstring GetBrowserDataFolder() {
-    return GetDataFolder() + L"webkit" + plat::kPathSeparator;
+    return GetDataSubfolder(L"webkit");
 }
 
 bool OpenBrowserProfile() {

@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-// The data folder + "webkit/".
+// The data folder + "webkit/"; empty when there is no data folder of the user's alone, and the
+// pages then keep nothing on disk.
 std::wstring GetBrowserDataFolder();
 // Opens the process's browser profile in that folder; the views do it before their first engine.
 bool OpenBrowserProfile();

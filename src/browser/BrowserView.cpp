@@ -31,6 +31,20 @@ bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Only these reach the player's browser: a file:, data: or custom address from a page would
+// otherwise run whatever the desktop associates with it.
+bool IsWebAddress(const std::wstring& url) {
+    const std::wstring::size_type colon = url.find(L':');
+    if (colon == std::wstring::npos) {
+        return false;
+    }
+    std::wstring scheme = url.substr(0, colon);
+    for (wchar_t& c : scheme) {
+        c = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    }
+    return (scheme == L"http" || scheme == L"https") && StartsWith(url.substr(colon), L"://");
+}
+
 }  // namespace
 
 CBrowserView::~CBrowserView() {
@@ -189,4 +203,10 @@ void CBrowserView::OnTitleChange(const std::wstring& title) {
 void CBrowserView::OnExternalRequested() {
     void* slot = nullptr;
     m_webNotify.Fire(WEBNOTIFY_GETEXTERNAL, reinterpret_cast<WPARAM>(&slot), Self());
+}
+
+void CBrowserView::OnNewWindow(const std::wstring& url) {
+    if (m_openInBrowser && IsWebAddress(url)) {
+        m_openInBrowser(url);
+    }
 }

@@ -4,6 +4,7 @@
 // cancelled, and how the page is dressed (no scroll bars, no drops).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ public:
     bool m_bHideScrollBars = true;
     // Set by a receiver of WEBNOTIFY_BEFORENAVIGATE to cancel that navigation.
     bool m_bCancelNavigation = false;
+    // The player's browser, for the http and https addresses a page wants in a new window; any
+    // other address, or every one while this is empty, opens nowhere. The client itself never
+    // opens a window for a page.
+    std::function<void(const std::wstring& url)> m_openInBrowser;
 
 private:
     static LRESULT ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -52,6 +57,7 @@ private:
     bool OnNavigateError(const std::wstring& url, HRESULT status) override;
     void OnTitleChange(const std::wstring& title) override;
     void OnExternalRequested() override;
+    void OnNewWindow(const std::wstring& url) override;
 
     LPARAM Self() { return reinterpret_cast<LPARAM>(this); }
 

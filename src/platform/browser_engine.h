@@ -1,7 +1,9 @@
 // The web engine behind a browser view: one engine fills one child window, loads addresses and
 // tells its sink, on the UI thread and before it goes on, what happens to the page. The events are
 // those the view's logic is written against (before-navigate, navigate-complete,
-// document-complete, navigate-error, title-change); the engine decides nothing about them itself.
+// document-complete, navigate-error, title-change, new-window); the engine decides nothing about
+// them itself. Whatever a page does, the engine never saves a file (downloads are refused, and
+// responses it cannot show are dropped) and never opens a window of its own.
 #pragma once
 
 #include <functional>
@@ -32,6 +34,9 @@ public:
     virtual void OnTitleChange(const std::wstring& title) = 0;
     // Page script asked for the host's external object; the page gets none.
     virtual void OnExternalRequested() = 0;
+    // The page asked for the address in a new window (script or a link's target); the page gets
+    // none, and nothing is loaded unless the sink takes the address elsewhere.
+    virtual void OnNewWindow(const std::wstring& url) = 0;
 };
 
 class BrowserEngine {
@@ -51,7 +56,8 @@ public:
 };
 
 // The engine's data and cache for the whole process live in this folder (ending with the
-// separator). The first call decides; a later call with another folder is refused.
+// separator), or in memory only when it is empty. The first call decides; a later call with
+// another folder is refused.
 bool OpenBrowserProfile(const std::wstring& folder);
 
 // An engine filling the child window and loading the address; null when there is no profile yet

@@ -26,11 +26,25 @@ bool CanCreateFilesIn(const std::wstring& folder);
 // The folder for temporary files, ending with the separator.
 std::wstring TempFolder();
 
+// The folder the system keeps for this user's session alone ($XDG_RUNTIME_DIR), ending with the
+// separator; empty when the system names none.
+std::wstring UserRuntimeFolder();
+
+// A folder of this user's alone under the temporary folder, whose name starts with name, ending
+// with the separator: made for the user only, or one the user already has there alone; another
+// of a fresh name when someone else holds that one; empty when none could be made.
+std::wstring OwnTempFolder(const std::wstring& name);
+
 // True for anything at the path, a file as well as a folder.
 bool PathExists(const std::wstring& path);
 
-// Creates one folder level; false when it could not be created.
+// Creates one folder level that only the user may enter; false when it could not be created.
 bool MakeDirectory(const std::wstring& path);
+
+// True when the folder is the user's own and no one else may write to it; it is then closed to
+// everyone else's reading too. False, with nothing changed, for anything else: a missing folder,
+// a file, a folder of another owner, or one that others may write to.
+bool SecureOwnFolder(const std::wstring& path);
 
 class FileWriter {
 public:

@@ -72,6 +72,7 @@ bool CFormGame::OnCreate(const std::wstring& startAddress) {
     AddControl(&m_lblTitle);
 
     m_view.CreateBrowser(L"about:blank", m_hWnd, RECT{308, 170, 910, 547});
+    m_view.m_openInBrowser = OpenInBrowser;
     m_view.m_webNotify.AddHandler(this, &CFormGame::OnWebNotify);
     m_view.Navigate(startAddress);
     return true;

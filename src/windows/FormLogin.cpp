@@ -61,6 +61,7 @@ bool CFormLogin::OnCreate() {
     }
 
     m_view.CreateBrowser(L"about:blank", m_hWnd, kOutside);
+    m_view.m_openInBrowser = OpenInBrowser;
     m_view.m_webNotify.AddHandler(this, &CFormLogin::OnWebNotify);
     m_view.Navigate(m_host.GetLoginUrl());
     m_view.FocusDocument();

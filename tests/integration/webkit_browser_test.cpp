@@ -8,6 +8,8 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +19,7 @@
 #include "browser/BrowserProfile.h"
 #include "browser/BrowserView.h"
 #include "platform/gtk/gtk_ui.h"
+#include "platform/text.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
 #include "support/TestDisplay.h"
@@ -93,6 +96,13 @@ protected:
         m_server.server().Get("/framed", page("<html><body><iframe src='/inner' width='300' "
                                               "height='200'></iframe></body></html>"));
         m_server.server().Get("/inner", page(std::string("<html>") + kTallBody + "</html>"));
+        m_server.server().Get("/attachment", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("a page's file", "text/plain");
+            res.set_header("Content-Disposition", " Attachment ; filename=\"attachment.txt\"");
+        });
+        m_server.server().Get("/blob", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("a page's file", "application/octet-stream");
+        });
         m_server.Start();
 
         m_parent = CreateWindowExW(0, L"owner", L"", WS_POPUP, 0, 0, 1000, 700, nullptr, nullptr,
@@ -135,6 +145,20 @@ protected:
             }
         }
         return false;
+    }
+
+    // Files under HOME named after what the server offered.
+    static std::vector<std::string> SavedFiles() {
+        std::vector<std::string> saved;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::getenv("HOME"))) {
+            const std::string name = entry.path().filename().string();
+            if (name.find("attachment") != std::string::npos ||
+                name.find("blob") != std::string::npos) {
+                saved.push_back(entry.path().string());
+            }
+        }
+        return saved;
     }
 
     GtkWidget* WebViewWidget() const { return gtk_bin_get_child(GTK_BIN(m_view.m_hWnd->widget)); }
@@ -259,6 +283,76 @@ TEST_F(WebKitBrowser, TheCacheClearCompletes) {
     ASSERT_TRUE(PumpUntil([&answers] { return answers > 0; }));
     EXPECT_TRUE(cleared);
     EXPECT_EQ(answers, 1);
+}
+
+// What the view cannot show, and what the server calls an attachment, is neither saved nor an
+// error: the page stays where it was, as after a stopped navigation.
+TEST_F(WebKitBrowser, ResponsesTheViewCannotShowAreDroppedAndThePageStays) {
+    ASSERT_TRUE(m_view.Navigate(m_server.Url("/page")));
+    ASSERT_TRUE(PumpUntil([this] { return Count(WEBNOTIFY_DOCUMENTCOMPLETE) > 0; }));
+    for (const char* target : {"/attachment", "/blob"}) {
+        Evaluate(std::string("location.href = '") + target + "'; 0");
+        ASSERT_TRUE(PumpUntil([&] { return Requested(target); })) << target;
+    }
+    Pump(500);
+    EXPECT_EQ(Count(WEBNOTIFY_NAVIGATEERROR), 0);
+    EXPECT_EQ(Evaluate("location.pathname"), "/page");
+    EXPECT_EQ(SavedFiles(), std::vector<std::string>{});
+}
+
+// However a download starts (here as the context menu's items start theirs), it ends before it
+// has a file.
+TEST_F(WebKitBrowser, ADownloadIsCancelledBeforeItHasAFile) {
+    ASSERT_TRUE(m_view.Navigate(m_server.Url("/page")));
+    ASSERT_TRUE(PumpUntil([this] { return Count(WEBNOTIFY_DOCUMENTCOMPLETE) > 0; }));
+    struct Outcome {
+        bool finished = false;
+        bool cancelled = false;
+    } outcome;
+    WebKitDownload* download = webkit_web_view_download_uri(
+        WEBKIT_WEB_VIEW(WebViewWidget()), plat::ToUtf8(m_server.Url("/blob")).c_str());
+    g_signal_connect(download, "failed",
+                     G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer data) {
+                         static_cast<Outcome*>(data)->cancelled = g_error_matches(
+                             error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+                     }),
+                     &outcome);
+    g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer data) {
+                         static_cast<Outcome*>(data)->finished = true;
+                     }),
+                     &outcome);
+    EXPECT_TRUE(PumpUntil([&outcome] { return outcome.finished; }));
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(webkit_download_get_destination(download), nullptr);
+    g_signal_handlers_disconnect_by_data(download, &outcome);
+    g_object_unref(download);
+    EXPECT_EQ(SavedFiles(), std::vector<std::string>{});
+}
+
+TEST_F(WebKitBrowser, TheContextMenuOffersNothingThatSavesToDisk) {
+    const WebKitContextMenuAction offered[] = {
+        WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,           WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+        WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+        WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+        WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,  WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+    };
+    WebKitContextMenu* menu = webkit_context_menu_new();
+    for (WebKitContextMenuAction action : offered) {
+        webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action(action));
+    }
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(WebViewWidget(), "context-menu", menu, nullptr, nullptr, &handled);
+    std::vector<int> left;
+    for (GList* item = webkit_context_menu_get_items(menu); item != nullptr; item = item->next) {
+        left.push_back(webkit_context_menu_item_get_stock_action(
+            static_cast<WebKitContextMenuItem*>(item->data)));
+    }
+    g_object_unref(menu);
+    EXPECT_FALSE(handled);  // the rest of the menu still shows
+    EXPECT_EQ(left, (std::vector<int>{WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+                                      WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD,
+                                      WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD,
+                                      WEBKIT_CONTEXT_MENU_ACTION_RELOAD}));
 }
 
 }  // namespace

@@ -99,6 +99,11 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.upgraderLogPath = std::filesystem::absolute(value).string();
         } else if (option == "--ready-file") {
             options.readyFile = value;
+        } else if (option == "--login-page") {
+            if (value != "usual" && value != "hostile") {
+                throw OptionError(option + ": expected usual or hostile, got '" + value + "'");
+            }
+            options.hostileLogin = value == "hostile";
         } else {
             throw OptionError("unknown option '" + option + "' (see --help)");
         }
@@ -141,6 +146,8 @@ std::string UsageText() {
         "                                (default upgrader.log next to the request log)\n"
         "  --ready-file FILE             once every host listens, write one line per host,\n"
         "                                'HOST http://IP:PORT', to FILE\n"
+        "  --login-page usual|hostile    hostile: a login page that tries to save files and\n"
+        "                                open windows, for the client's tests\n"
         "  --help                        show this text\n"
         "\n"
         "HOST is one of: login, pay, download, stats, site, forum, service.\n"

@@ -21,6 +21,7 @@ struct Options {
     std::string logPath;          // empty: standard output
     std::string upgraderLogPath;  // absolute
     std::string readyFile;        // empty: none
+    bool hostileLogin = false;    // --login-page hostile
     bool help = false;
 
     HostOptions& operator[](Host host) { return hosts[static_cast<std::size_t>(host)]; }

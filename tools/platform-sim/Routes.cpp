@@ -3,6 +3,9 @@
 void AddRoutes(Host host, httplib::Server& server, const Options& options) {
     switch (host) {
         case Host::Login:
+            if (options.hostileLogin) {
+                AddHostileLoginPages(server);
+            }
             AddLoginHostPages(server);
             break;
         case Host::Download:

@@ -11,6 +11,9 @@ void AddRoutes(Host host, httplib::Server& server, const Options& options);
 
 // Login host: the login page, the game page and the page that leaves the game.
 void AddLoginHostPages(httplib::Server& server);
+// Login host, for --login-page hostile: a login page that tries downloads and new windows, and
+// what it asks for; registered first, it stands in for the usual login page.
+void AddHostileLoginPages(httplib::Server& server);
 void AddPayPages(httplib::Server& server);
 // The official site and its guides.
 void AddSitePages(httplib::Server& server);

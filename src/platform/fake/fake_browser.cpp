@@ -11,6 +11,7 @@ std::vector<FakeBrowser*>& Live() {
     return live;
 }
 
+bool g_profileOpen = false;
 std::wstring g_profile;
 int g_cacheClears = 0;
 
@@ -52,7 +53,8 @@ int BrowserCacheClears() {
 }  // namespace plat::fake
 
 bool plat::OpenBrowserProfile(const std::wstring& folder) {
-    if (fake::g_profile.empty()) {
+    if (!fake::g_profileOpen) {
+        fake::g_profileOpen = true;
         fake::g_profile = folder;
     }
     return fake::g_profile == folder;
@@ -60,7 +62,7 @@ bool plat::OpenBrowserProfile(const std::wstring& folder) {
 
 std::unique_ptr<plat::BrowserEngine> plat::CreateBrowserEngine(HWND host, const std::wstring& url,
                                                                BrowserEventSink& sink) {
-    if (fake::g_profile.empty()) {
+    if (!fake::g_profileOpen) {
         return nullptr;
     }
     return std::make_unique<fake::FakeBrowser>(host, url, sink);
@@ -68,5 +70,5 @@ std::unique_ptr<plat::BrowserEngine> plat::CreateBrowserEngine(HWND host, const 
 
 void plat::ClearBrowserCache(std::function<void(bool cleared)> done) {
     ++fake::g_cacheClears;
-    done(!fake::g_profile.empty());
+    done(fake::g_profileOpen);
 }

@@ -37,6 +37,7 @@ public:
     }
     void RaiseTitleChange(const std::wstring& title) { m_sink.OnTitleChange(title); }
     void RaiseExternalRequested() { m_sink.OnExternalRequested(); }
+    void RaiseNewWindow(const std::wstring& url) { m_sink.OnNewWindow(url); }
 
     const HWND host;
     const std::wstring initialUrl;
@@ -55,7 +56,7 @@ private:
 
 // The engine alive in the host window; null when there is none.
 FakeBrowser* BrowserIn(HWND host);
-// The folder of the first OpenBrowserProfile; empty before it.
+// The folder of the first OpenBrowserProfile; empty before it, or when it kept nothing on disk.
 std::wstring BrowserProfileFolder();
 // How many times the cache was cleared; ClearBrowserCache reports success at once.
 int BrowserCacheClears();

@@ -3,14 +3,20 @@
 // sink's events:
 //   decide-policy (navigation action)  -> before-navigate; ignoring the decision cancels, and
 //                                         WebKit then requests and reports nothing of it
+//   decide-policy (response)           -> nothing: what the view cannot show, or what the server
+//                                         calls an attachment, is dropped instead of saved
+//   create                             -> new-window; WebKit gets no view, so the page no window
 //   load-changed COMMITTED             -> navigate-complete of the main frame
 //   load-changed FINISHED, not failed  -> document-complete of the main frame
-//   load-failed                        -> navigate-error; CANCELLED stands for E_ABORT, and
-//                                         returning TRUE keeps WebKit's error page away
+//   load-failed                        -> navigate-error; CANCELLED, and a response dropped by
+//                                         policy, stand for E_ABORT, and returning TRUE keeps
+//                                         WebKit's error page away
 //   notify::title                      -> title-change
 // WebKit reports loads of the main frame only, so inner frames raise before-navigate (their
 // navigation actions go through decide-policy too) but no completion; the style sheet that hides
-// the scroll bars applies to every frame.
+// the scroll bars applies to every frame. The context menu loses its items that save to disk;
+// the profile cancels any download that starts all the same.
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -36,6 +42,25 @@ std::wstring Wide(const char* text) {
     return plat::FromUtf8(text != nullptr ? text : "");
 }
 
+// Without a GPU, WebKit composites pages with the software GL driver, which in the sandboxed web
+// process costs many seconds per page on a small machine; drawing them without compositing shows
+// the same pages at once.
+bool HasRenderNode() {
+    static const bool found = [] {
+        GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
+        if (dir == nullptr) {
+            return false;
+        }
+        bool render = false;
+        while (const gchar* name = g_dir_read_name(dir)) {
+            render = render || g_str_has_prefix(name, "renderD");
+        }
+        g_dir_close(dir);
+        return render;
+    }();
+    return found;
+}
+
 class WebKitEngine final : public plat::BrowserEngine {
 public:
     WebKitEngine(GtkWidget* box, plat::BrowserEventSink& sink) : m_sink(sink) {
@@ -43,6 +68,11 @@ public:
         m_view = GTK_WIDGET(g_object_ref_sink(
             g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", gtkui::BrowserContext(),
                          "user-content-manager", m_content, nullptr)));
+        if (!HasRenderNode()) {
+            webkit_settings_set_hardware_acceleration_policy(
+                webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view)),
+                WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        }
         WebKitUserScript* script =
             webkit_user_script_new(kExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -55,6 +85,8 @@ public:
         g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(m_view, "notify::title", G_CALLBACK(OnTitle), this);
+        g_signal_connect(m_view, "create", G_CALLBACK(OnCreate), this);
+        g_signal_connect(m_view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
         gtk_container_add(GTK_CONTAINER(box), m_view);
         gtk_widget_show(m_view);
     }
@@ -106,6 +138,9 @@ private:
 
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer data) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            return DecideResponse(decision);
+        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
             return FALSE;
         }
@@ -121,6 +156,62 @@ private:
         }
         webkit_policy_decision_ignore(decision);
         return TRUE;
+    }
+
+    // WebKit's own choice for these would be a download, into the user's folders and over a
+    // file of the same name: any frame of any page could write there.
+    static gboolean DecideResponse(WebKitPolicyDecision* decision) {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (webkit_response_policy_decision_is_mime_type_supported(response) &&
+            !IsAttachment(webkit_response_policy_decision_get_response(response))) {
+            webkit_policy_decision_use(decision);
+        } else {
+            webkit_policy_decision_ignore(decision);
+        }
+        return TRUE;
+    }
+
+    // Read as WebKit reads it: the disposition type before any parameters.
+    static bool IsAttachment(WebKitURIResponse* response) {
+        SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+        const char* value =
+            headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition")
+                               : nullptr;
+        if (value == nullptr) {
+            return false;
+        }
+        std::string type(value, std::strcspn(value, ";"));
+        type.erase(0, type.find_first_not_of(" \t"));
+        type.erase(type.find_last_not_of(" \t") + 1);
+        return g_ascii_strcasecmp(type.c_str(), "attachment") == 0;
+    }
+
+    // The page gets no view, so no window; the sink hears of the address it wanted.
+    static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+        const std::wstring url =
+            Wide(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+        static_cast<WebKitEngine*>(data)->m_sink.OnNewWindow(url);
+        return nullptr;
+    }
+
+    static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer) {
+        GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+        for (GList* at = items; at != nullptr; at = at->next) {
+            auto* item = static_cast<WebKitContextMenuItem*>(at->data);
+            switch (webkit_context_menu_item_get_stock_action(item)) {
+                case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+                case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+                case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
+                case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
+                    webkit_context_menu_remove(menu, item);
+                    break;
+                default:
+                    break;
+            }
+        }
+        g_list_free(items);
+        return FALSE;
     }
 
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -147,9 +238,13 @@ private:
                                  gpointer data) {
         auto* self = static_cast<WebKitEngine*>(data);
         self->m_loadFailed = true;
-        const HRESULT status =
-            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ? E_ABORT
-                                                                                         : E_FAIL;
+        // A dropped response leaves the page as it was: stopped, not failed.
+        const bool stopped =
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            g_error_matches(error, WEBKIT_POLICY_ERROR,
+                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE);
+        const HRESULT status = stopped ? E_ABORT : E_FAIL;
         return self->m_sink.OnNavigateError(Wide(uri), status) ? TRUE : FALSE;
     }
 

@@ -1,7 +1,10 @@
 // One web context per process, with its website data and cache under the folder the system
-// chose, so that clearing the cache is clearing that context's data.
+// chose, so that clearing the cache is clearing that context's data. Its web processes run in
+// WebKit's sandbox where the machine allows one, and no download of it is ever let run.
 #include "platform/gtk/webkit_profile.h"
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,53 @@ void ClearDone(GObject* source, GAsyncResult* result, gpointer data) {
     (*done)(cleared != FALSE);
 }
 
+// WebKit starts its web processes through bubblewrap, which needs namespaces of its own: where
+// the machine refuses them (no user namespaces for this user, or no bubblewrap at all) every web
+// process would die at its start and no page would ever show. So the same helper is asked first,
+// with the namespaces WebKit asks for.
+constexpr char kSandboxHelper[] = "/usr/bin/bwrap";
+
+bool SandboxAvailable() {
+    const char* argv[] = {kSandboxHelper, "--ro-bind", "/", "/", "--unshare-pid",
+                          "--unshare-net", "--unshare-ipc", "--", "/bin/true", nullptr};
+    gint status = -1;
+    GError* error = nullptr;
+    const gboolean ran = g_spawn_sync(
+        nullptr, const_cast<char**>(argv), nullptr,
+        static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL |
+                                 G_SPAWN_CLOEXEC_PIPES),
+        nullptr, nullptr, nullptr, nullptr, &status, &error);
+    if (error != nullptr) {
+        g_error_free(error);
+    }
+    return ran != FALSE && g_spawn_check_wait_status(status, nullptr) != FALSE;
+}
+
+// Some pages (a canvas) are drawn through the X server, which the web process, in a network
+// namespace of its own, reaches only through the server's socket file; a display over the
+// network it could not reach at all, and it would end at the first such page.
+std::string LocalDisplaySocket() {
+    const char* display = g_getenv("DISPLAY");
+    if (display == nullptr || display[0] != ':' || !g_ascii_isdigit(display[1])) {
+        return {};
+    }
+    const std::string socket =
+        std::string("/tmp/.X11-unix/X") + std::string(display + 1, std::strspn(display + 1, "0123456789"));
+    return g_file_test(socket.c_str(), G_FILE_TEST_EXISTS) ? socket : std::string();
+}
+
+// Whatever started it (a link with download, a response the engine would save, the context
+// menu), the download goes before it has a file.
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(+[](WebKitDownload* started,
+                                                                    gchar*, gpointer) -> gboolean {
+                         webkit_download_cancel(started);
+                         return TRUE;
+                     }),
+                     nullptr);
+    webkit_download_cancel(download);
+}
+
 }  // namespace
 
 WebKitWebContext* gtkui::BrowserContext() {
@@ -32,10 +82,27 @@ bool plat::OpenBrowserProfile(const std::wstring& folder) {
         return path == g_folder;
     }
     WebKitWebsiteDataManager* data =
-        webkit_website_data_manager_new("base-data-directory", (path + "data").c_str(),
-                                        "base-cache-directory", (path + "cache").c_str(), nullptr);
+        path.empty()
+            ? webkit_website_data_manager_new_ephemeral()
+            : webkit_website_data_manager_new("base-data-directory", (path + "data").c_str(),
+                                              "base-cache-directory", (path + "cache").c_str(),
+                                              nullptr);
     g_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    const std::string display = LocalDisplaySocket();
+    if (display.empty()) {
+        std::fputs("velkora: the display is no local X server, which a sandbox could not reach; "
+                   "web pages run without it\n",
+                   stderr);
+    } else if (!SandboxAvailable()) {
+        std::fputs("velkora: this machine gives no namespaces for a sandbox (user namespaces are "
+                   "off, or bubblewrap is missing); web pages run without it\n",
+                   stderr);
+    } else {
+        webkit_web_context_set_sandbox_enabled(g_context, TRUE);
+        webkit_web_context_add_path_to_sandbox(g_context, display.c_str(), TRUE);
+    }
+    g_signal_connect(g_context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
     g_folder = path;
     return true;
 }

@@ -24,8 +24,13 @@ std::wstring HomeFolder() {
     if (!home.empty()) {
         return home;
     }
+    // Accounts without a home name one that is not there ("/nonexistent").
     const passwd* entry = ::getpwuid(::getuid());
-    return entry != nullptr && entry->pw_dir != nullptr ? FromUtf8(entry->pw_dir) : std::wstring();
+    struct stat info {};
+    return entry != nullptr && entry->pw_dir != nullptr && ::stat(entry->pw_dir, &info) == 0 &&
+                   S_ISDIR(info.st_mode)
+               ? FromUtf8(entry->pw_dir)
+               : std::wstring();
 }
 
 std::wstring WithoutTrailingSeparators(std::wstring path) {
@@ -67,13 +72,54 @@ std::wstring TempFolder() {
     return temp;
 }
 
+std::wstring UserRuntimeFolder() {
+    const std::wstring runtime = EnvironmentText("XDG_RUNTIME_DIR");
+    if (runtime.empty() || runtime.front() != kPathSeparator) {
+        return {};  // relative: invalid by the XDG base directory rules
+    }
+    return WithoutTrailingSeparators(runtime) + kPathSeparator;
+}
+
+std::wstring OwnTempFolder(const std::wstring& name) {
+    // The user's id in the name keeps users apart; the sticky temporary folder keeps others from
+    // moving the one found there, so that what was looked at is what is used.
+    const std::wstring folder =
+        TempFolder() + name + L"-" + std::to_wstring(::geteuid()) + kPathSeparator;
+    const std::string path = ToUtf8(folder);
+    struct stat info {};
+    if (::mkdir(path.c_str(), 0700) == 0 ||
+        (errno == EEXIST && ::lstat(path.substr(0, path.size() - 1).c_str(), &info) == 0 &&
+         S_ISDIR(info.st_mode) && SecureOwnFolder(folder))) {
+        return folder;
+    }
+    std::string fresh = ToUtf8(TempFolder() + name + L"-XXXXXX");
+    return ::mkdtemp(fresh.data()) != nullptr ? FromUtf8(fresh) + kPathSeparator : std::wstring();
+}
+
 bool PathExists(const std::wstring& path) {
     struct stat info {};
     return !path.empty() && ::stat(ToUtf8(path).c_str(), &info) == 0;
 }
 
 bool MakeDirectory(const std::wstring& path) {
-    return !path.empty() && ::mkdir(ToUtf8(path).c_str(), 0755) == 0;
+    return !path.empty() && ::mkdir(ToUtf8(path).c_str(), 0700) == 0;
+}
+
+bool SecureOwnFolder(const std::wstring& path) {
+    if (path.empty()) {
+        return false;
+    }
+    // Looked at and changed through one descriptor, so that both are about the same folder.
+    const int fd = ::open(ToUtf8(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool own = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+                     info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    const bool closed = own && ((info.st_mode & 077) == 0 || ::fchmod(fd, info.st_mode & 07700) == 0);
+    ::close(fd);
+    return closed;
 }
 
 struct FileWriter::Impl {

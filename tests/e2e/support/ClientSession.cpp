@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -137,26 +138,40 @@ ClientSession::ClientSession(const std::string& settings) {
         throw std::runtime_error("cannot create the session folder");
     }
     m_folder = pattern;
-    for (const char* sub : {"home", "data/applications", "config", "tmp"}) {
+    for (const char* sub : {"home", "data/applications", "config", "cache", "runtime", "tmp"}) {
         std::filesystem::create_directories(Path(sub));
     }
     std::filesystem::copy_file(VELKORA_CLIENT, Path("velkora"));
     std::filesystem::permissions(Path("velkora"), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(Path("runtime"), std::filesystem::perms::owner_all);
     if (!settings.empty()) {
         testing_support::WriteFile(Path("Stavel.ini"), settings);
     }
-    // The user's default web handler records the addresses it is asked to open.
+    // The user's default handler records the addresses it is asked to open: web addresses, and
+    // local files and folders too, so that one the client should never open shows up.
     WriteExecutable(Path("opener.sh"),
                     "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + Quoted(Path("opened.log")) + "\n");
-    testing_support::WriteFile(
-        Path("data/applications/velkora-e2e-opener.desktop"),
-        "[Desktop Entry]\nType=Application\nName=Opener\nExec=" + Path("opener.sh") +
-            " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
-    testing_support::WriteFile(Path("config/mimeapps.list"),
-                               "[Default Applications]\n"
-                               "x-scheme-handler/http=velkora-e2e-opener.desktop\n"
-                               "x-scheme-handler/https=velkora-e2e-opener.desktop\n");
+    const std::vector<std::string> kinds = {
+        "x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/file",
+        "text/plain",            "text/html",              "application/octet-stream",
+        "inode/directory"};
+    std::string kindList;
+    std::string defaults = "[Default Applications]\n";
+    for (const auto& kind : kinds) {
+        kindList += kind + ";";
+        defaults += kind + "=velkora-e2e-opener.desktop\n";
+    }
+    testing_support::WriteFile(Path("data/applications/velkora-e2e-opener.desktop"),
+                               "[Desktop Entry]\nType=Application\nName=Opener\nExec=" +
+                                   Path("opener.sh") + " %u\nMimeType=" + kindList + "\n");
+    testing_support::WriteFile(Path("config/mimeapps.list"), defaults);
+    testing_support::WriteFile(Path("config/user-dirs.dirs"),
+                               "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
     m_xvfb = std::make_unique<testing_support::XvfbDisplay>(kScreenWidth, kScreenHeight);
+    m_bus = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+                   "--address=unix:path=" + Path("runtime/bus")});
+    WaitUntil("the session bus", [&] { return std::filesystem::exists(Path("runtime/bus")); },
+              [] { return std::string(" no socket"); });
     XSetErrorHandler(IgnoreXError);
     m_display = XOpenDisplay(m_xvfb->name().c_str());
     if (m_display == nullptr) {
@@ -171,6 +186,9 @@ ClientSession::~ClientSession() {
         Stop(m_client);
     }
     StopSim();
+    if (m_bus > 0) {
+        Stop(m_bus);
+    }
     m_tray.reset();
     if (m_display != nullptr) {
         XCloseDisplay(m_display);
@@ -180,13 +198,23 @@ ClientSession::~ClientSession() {
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-pid_t ClientSession::Spawn(const std::vector<std::string>& argv, bool withDisplay) const {
+pid_t ClientSession::Spawn(const std::vector<std::string>& argv, bool withDisplay,
+                           const std::string& errorsPath) const {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // no stray process when the test crashes
+        if (!errorsPath.empty()) {
+            const int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            ::dup2(errors, STDERR_FILENO);
+        }
         ::setenv("HOME", Path("home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+        // The session's runtime folder, as a login gives each user one of their own.
+        // The session's own runtime folder and session bus, as a desktop login gives each user:
+        // without a bus, the toolkit and the web engine wait for D-Bus calls to time out.
+        ::setenv("XDG_RUNTIME_DIR", Path("runtime").c_str(), 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Path("runtime/bus")).c_str(), 1);
         ::setenv("TMPDIR", Path("tmp").c_str(), 1);
         if (withDisplay) {
             ::setenv("DISPLAY", m_xvfb->name().c_str(), 1);
@@ -255,7 +283,8 @@ void ClientSession::RunClientAs(uid_t uid, gid_t gid) {
         }
     }
     fs::permissions(Path("velkora"), readable);
-    for (const char* sub : {"home", "data", "data/applications", "config", "tmp"}) {
+    for (const char* sub :
+         {"home", "data", "data/applications", "config", "cache", "runtime", "tmp"}) {
         if (::chown(Path(sub).c_str(), uid, gid) != 0) {
             throw std::runtime_error(std::string("cannot hand over ") + sub);
         }
@@ -263,6 +292,17 @@ void ClientSession::RunClientAs(uid_t uid, gid_t gid) {
     // The parent's death signal does not survive the change of user unless setpriv sets it.
     m_runAs = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid),
                "--regid=" + std::to_string(gid), "--clear-groups", "--pdeathsig=TERM", "--"};
+}
+
+void ClientSession::StartClientWrapped(const std::vector<std::string>& wrapper) {
+    m_clientStatus = -1;
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(Path("velkora"));
+    m_client = Spawn(argv, true, Path("client-errors.log"));
+}
+
+std::string ClientSession::ClientErrors() const {
+    return testing_support::ReadFile(Path("client-errors.log"));
 }
 
 bool ClientSession::ClientRunning() {

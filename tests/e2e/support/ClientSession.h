@@ -1,5 +1,7 @@
 // One end-to-end session: a temporary folder holding a copy of the client (its settings file sits
-// next to the executable), a private HOME with a recording default web handler, a private Xvfb,
+// next to the executable), a private HOME whose default handler for web addresses and local files
+// records what it is asked to open, the user's folders (data, config, cache) beside HOME, with
+// HOME/Downloads named the download folder, a private Xvfb,
 // platform-sim and the client, each process stopped by its own id. The test process is expected
 // to run in a network namespace of its own, since the client's addresses are fixed at build time.
 #pragma once
@@ -70,9 +72,13 @@ public:
     // The next starts run as this user (through setpriv), who owns HOME and the data, settings and
     // temporary folders, but neither the program nor its folder. Needs root.
     void RunClientAs(uid_t uid, gid_t gid);
+    // The client as the last arguments of a wrapping command line, its standard error in a file.
+    void StartClientWrapped(const std::vector<std::string>& wrapper);
+    std::string ClientErrors() const;  // what the wrapped client wrote to standard error
     int WaitForClientExit();  // the exit code; throws when the client does not end in time
     int StopClient();         // SIGTERM; the exit code
     bool ClientRunning();
+    pid_t ClientPid() const { return m_client; }  // -1 when none runs
 
     // The request log: "HOST PORT METHOD TARGET STATUS" lines.
     std::vector<std::string> SimLog() const;
@@ -81,7 +87,7 @@ public:
     std::string WaitForRequest(const std::string& part, size_t count = 1) const;
 
     std::string Settings() const;
-    // The addresses handed to the user's default web handler, oldest first.
+    // The addresses handed to the user's default handler, oldest first.
     std::vector<std::string> OpenedAddresses() const;
     std::string WaitForOpenedAddress(const std::string& part) const;
 
@@ -111,7 +117,9 @@ public:
     const std::string& folder() const { return m_folder; }
 
 private:
-    pid_t Spawn(const std::vector<std::string>& argv, bool withDisplay = true) const;
+    // errorsPath: where standard error goes; empty: the test's own.
+    pid_t Spawn(const std::vector<std::string>& argv, bool withDisplay = true,
+                const std::string& errorsPath = "") const;
     void StartClient(const std::vector<std::string>& switches, bool withDisplay);
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
@@ -120,6 +128,7 @@ private:
     std::unique_ptr<testing_support::XembedTray> m_tray;
     ::Display* m_display = nullptr;
     pid_t m_sim = -1;
+    pid_t m_bus = -1;
     pid_t m_client = -1;
     std::vector<std::string> m_runAs;  // the setpriv command before the client's path; empty: as is
     int m_clientStatus = -1;

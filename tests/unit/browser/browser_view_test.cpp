@@ -372,4 +372,41 @@ TEST_F(BrowserViewTest, AReceiverMayCloseTheWindowDuringANotification) {
     EXPECT_EQ(m_view.GetURL(), kB);
 }
 
+// A page's request for a new window never becomes one: web addresses go to the player's browser,
+// anything else nowhere, and the view itself neither navigates nor tells its receivers.
+TEST_F(BrowserViewTest, NewWindowsReachThePlayersBrowserForWebAddressesOnly) {
+    FakeBrowser& engine = Open();
+    std::vector<std::wstring> opened;
+    m_view.m_openInBrowser = [&opened](const std::wstring& url) { opened.push_back(url); };
+    const struct {
+        std::wstring url;
+        bool opens;
+    } cases[] = {
+        {L"http://127.0.0.1:47801/news?id=1", true},
+        {L"https://example.com/", true},
+        {L"HTTPS://EXAMPLE.COM/", true},
+        {L"file:///etc/passwd", false},
+        {L"javascript:alert(1)", false},
+        {L"data:text/html,<b>x</b>", false},
+        {L"about:blank", false},
+        {L"ftp://example.com/a", false},
+        {L"httpx://example.com/", false},
+        {L"http:relative", false},
+        {L" http://example.com/", false},
+        {L"", false},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        engine.RaiseNewWindow(c.url);
+        EXPECT_EQ(opened, c.opens ? std::vector<std::wstring>{c.url} : std::vector<std::wstring>{})
+            << std::string(c.url.begin(), c.url.end());
+    }
+    EXPECT_TRUE(engine.navigations.empty());
+    EXPECT_TRUE(m_receiver.received.empty());
+
+    m_view.m_openInBrowser = nullptr;  // no browser given: nowhere at all
+    engine.RaiseNewWindow(L"http://example.com/");
+    EXPECT_TRUE(engine.navigations.empty());
+}
+
 }  // namespace

@@ -92,7 +92,7 @@ protected:
     static std::string SettingsValue(const wchar_t* section, const wchar_t* key) {
         return Narrow(IniGetString(section, key, L"<absent>"));
     }
-    static std::string ScratchPath(const char* name) { return Narrow(GetTempFolder()) + name; }
+    static std::string ScratchPath(const char* name) { return Narrow(GetReportScratchFolder()) + name; }
 
     static std::size_t CloseRequests() {
         std::size_t count = 0;

@@ -28,9 +28,12 @@ public:
         std::filesystem::create_directories(Root() + "/home");
         std::filesystem::create_directories(Root() + "/data");
         std::filesystem::create_directories(Root() + "/tmp");
+        std::filesystem::create_directories(Root() + "/runtime");
+        std::filesystem::permissions(Root() + "/runtime", std::filesystem::perms::owner_all);
         ::setenv("HOME", (Root() + "/home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (Root() + "/data").c_str(), 1);
         ::setenv("TMPDIR", (Root() + "/tmp").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (Root() + "/runtime").c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(Root()); }
 };

@@ -1,5 +1,5 @@
-// Every unit test process runs with its own HOME, data folder and temporary folder, made before
-// the first test and removed after the last.
+// Every unit test process runs with its own HOME, data folder, temporary folder and runtime
+// folder, made before the first test and removed after the last.
 #pragma once
 
 #include <string>

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 
 #include "app/GlobalModule.h"
+#include "base/Folders.h"
 #include "net/DownloadPool.h"
 #include "platform/fake/fake_process.h"
 #include "platform/fake/fake_ui.h"
@@ -15,88 +17,123 @@
 
 namespace {
 
-// A version file server that can hold its answers, and a request posted after the check, which
-// the pool's workers take in order: when it arrived, any version file asked for before it did.
-class UpdateCheckTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        plat::fake::Reset();
-        plat::fake::SetModuleFilePath(m_dir.wpath() + L"velkora");
-        m_server.server().Get("/app.ini", [&](const httplib::Request&, httplib::Response& res) {
+// The version file, whose answers wait until released, and a request to post after the checks:
+// once it arrives, the workers have taken every task posted before it.
+class VersionServer {
+public:
+    VersionServer() {
+        m_server.server().Get("/app.ini", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> guard(m_lock);
             ++m_versionRequests;
             m_changed.notify_all();
-            m_changed.wait(guard, [&] { return m_released; });
+            m_changed.wait(guard, [this] { return m_released; });
             res.set_content("[version]\ncurrentversion=0.0.0.1\n", "text/plain");
         });
-        m_server.server().Get("/afterward", [&](const httplib::Request&, httplib::Response& res) {
+        m_server.server().Get("/afterward", [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard<std::mutex> guard(m_lock);
             m_afterwardArrived = true;
             m_changed.notify_all();
             res.set_content("", "text/plain");
         });
         m_server.Start();
-        g_module.Reset();
         g_module.m_strVersionCheckUrl = m_server.Url("/app.ini");
     }
-
-    void TearDown() override {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_released = true;  // a held request would keep the server from ending
-        }
-        m_changed.notify_all();
+    // A held request would keep the server from ending.
+    ~VersionServer() {
+        Release();
         g_module.m_pTaskPool->Stop();
-        g_module.Reset();
     }
 
-    void PostAfterwardAndWait() {
-        g_module.m_pTaskPool->Start();
+    bool WaitForVersionRequest() {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(10),
+                                  [this] { return m_versionRequests > 0; });
+    }
+    bool PostAfterwardAndWait() {
         DownloadTask afterward;
         afterward.strURL = m_server.Url("/afterward");
-        EXPECT_TRUE(g_module.m_pTaskPool->PostTask(afterward));
+        if (!g_module.m_pTaskPool->Start() || !g_module.m_pTaskPool->PostTask(afterward)) {
+            return false;
+        }
         std::unique_lock<std::mutex> guard(m_lock);
-        EXPECT_TRUE(m_changed.wait_for(guard, std::chrono::seconds(10),
-                                       [&] { return m_afterwardArrived; }));
+        return m_changed.wait_for(guard, std::chrono::seconds(10),
+                                  [this] { return m_afterwardArrived; });
     }
-
     int VersionRequests() {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_versionRequests;
     }
+    void Release() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
 
-    testing_support::TempDir m_dir;
-    testing_support::LocalHttpServer m_server;
+private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     int m_versionRequests = 0;
     bool m_afterwardArrived = false;
     bool m_released = false;
+    testing_support::LocalHttpServer m_server;
 };
 
 // Every page load of the login window asks for the check; only the first one fetches. The first
 // fetch is held at the server, so a second one would occupy the other worker and keep a request
 // posted after it from ever arriving.
-TEST_F(UpdateCheckTest, TheVersionFileIsFetchedOncePerProcess) {
+TEST(UpdateCheck, TheVersionFileIsFetchedOncePerProcess) {
+    testing_support::TempDir dir;
+    plat::fake::Reset();
+    plat::fake::SetModuleFilePath(dir.wpath() + L"velkora");
+    g_module.Reset();
+    VersionServer server;
+
     g_module.CheckForUpdate();
     g_module.CheckForUpdate();
     g_module.CheckForUpdate();
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        EXPECT_TRUE(m_changed.wait_for(guard, std::chrono::seconds(10),
-                                       [&] { return m_versionRequests > 0; }));
-    }
-    PostAfterwardAndWait();
-    EXPECT_EQ(VersionRequests(), 1);
+    EXPECT_TRUE(server.WaitForVersionRequest());
+    EXPECT_TRUE(server.PostAfterwardAndWait());
+    EXPECT_EQ(server.VersionRequests(), 1);
+}
+
+// The upgrader would be started from the upgrade folder: one that others may write to could hand
+// the client their program, so there is no check at all.
+TEST(UpdateCheck, NoCheckWhileOthersMayWriteToTheUpgradeFolder) {
+    testing_support::TempDir dir;
+    plat::fake::Reset();
+    plat::fake::SetModuleFilePath(dir.wpath() + L"velkora");
+    const std::filesystem::path upgrade = GetDataFolder() + L"Upgrade";
+    std::filesystem::create_directories(upgrade);
+    std::filesystem::permissions(upgrade, std::filesystem::perms::all);
+    g_module.Reset();
+    VersionServer server;
+    server.Release();
+
+    g_module.CheckForUpdate();
+    EXPECT_TRUE(server.PostAfterwardAndWait());
+    // A version request posted before it would have been taken first, and finished by now.
+    g_module.m_pTaskPool->Stop();
+    EXPECT_EQ(server.VersionRequests(), 0);
+    std::filesystem::permissions(upgrade, std::filesystem::perms::owner_all);
+    EXPECT_EQ(GetUpgradeFolder(), upgrade.wstring() + L"/");  // the user's alone again
 }
 
 // A packaged client leaves new versions to the package manager: the login page's loads ask for
 // nothing.
-TEST_F(UpdateCheckTest, ABuildWithoutTheCheckNeverAsksForTheVersionFile) {
+TEST(UpdateCheck, ABuildWithoutTheCheckNeverAsksForTheVersionFile) {
+    testing_support::TempDir dir;
+    plat::fake::Reset();
+    plat::fake::SetModuleFilePath(dir.wpath() + L"velkora");
+    g_module.Reset();
     g_module.m_bCheckForUpdates = false;
+    VersionServer server;
+    server.Release();
+
     g_module.CheckForUpdate();
-    PostAfterwardAndWait();
-    EXPECT_EQ(VersionRequests(), 0);
+    EXPECT_TRUE(server.PostAfterwardAndWait());
+    g_module.m_pTaskPool->Stop();
+    EXPECT_EQ(server.VersionRequests(), 0);
+    g_module.Reset();
 }
 
 }  // namespace
