@@ -17,6 +17,9 @@ packages=(
   # a display, input and screenshots for the end-to-end tests and the demo; a private network
   # namespace per end-to-end test
   xvfb xdotool x11-utils imagemagick iproute2 util-linux
+  # desktops (issue 18): a real window manager for the end-to-end suite, and a private session
+  # bus for the notification item's tests
+  openbox dbus-daemon
 )
 
 missing=()

@@ -100,6 +100,28 @@ int IgnoreXError(::Display*, XErrorEvent*) {
     return 0;
 }
 
+// The client windows at and below parent, bottom of the stacking order first. A window manager
+// puts each top-level window into a frame of its own, a child of the root window.
+void CollectClientWindows(::Display* display, Window parent, int depth, std::vector<Window>& found) {
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) {
+        return;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        if (IsClientWindow(display, children[i])) {
+            found.push_back(children[i]);
+        } else if (depth < 3) {
+            CollectClientWindows(display, children[i], depth + 1, found);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+}
+
 int ExitCode(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -171,6 +193,9 @@ ClientSession::~ClientSession() {
         Stop(m_client);
     }
     StopSim();
+    if (m_windowManager > 0) {
+        Stop(m_windowManager);
+    }
     m_tray.reset();
     if (m_display != nullptr) {
         XCloseDisplay(m_display);
@@ -295,32 +320,95 @@ std::string ClientSession::WaitForOpenedAddress(const std::string& part) const {
 }
 
 std::vector<ClientWindow> ClientSession::Windows() const {
+    std::vector<Window> ids;
+    CollectClientWindows(m_display, DefaultRootWindow(m_display), 0, ids);
     std::vector<ClientWindow> windows;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) ==
-        0) {
-        return windows;
-    }
-    for (unsigned int i = 0; i < count; ++i) {
+    for (Window id : ids) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(m_display, children[i], &attributes) == 0 ||
-            !IsClientWindow(m_display, children[i]) ||
-            (attributes.width <= 10 && attributes.height <= 10)) {
+        Window child = 0;
+        Rect rect;
+        if (XGetWindowAttributes(m_display, id, &attributes) == 0 ||
+            (attributes.width <= 10 && attributes.height <= 10) ||
+            !XTranslateCoordinates(m_display, id, DefaultRootWindow(m_display), 0, 0, &rect.x,
+                                   &rect.y, &child)) {
             continue;
         }
-        const Rect rect{attributes.x, attributes.y, attributes.width, attributes.height};
+        rect.width = attributes.width;
+        rect.height = attributes.height;
         const bool onScreen = rect.x < kScreenWidth && rect.y < kScreenHeight &&
                               rect.x + rect.width > 0 && rect.y + rect.height > 0;
-        windows.push_back({children[i], WindowTitle(m_display, children[i]), rect,
-                           onScreen && attributes.map_state == IsViewable});
-    }
-    if (children != nullptr) {
-        XFree(children);
+        windows.push_back(
+            {id, WindowTitle(m_display, id), rect, onScreen && attributes.map_state == IsViewable});
     }
     return windows;
+}
+
+std::vector<std::string> ClientSession::WindowStates(Window window) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_STATE", False), 0,
+                           64, False, XA_ATOM, &type, &format, &count, &rest, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            if (char* name = XGetAtomName(m_display, atoms[i]); name != nullptr) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Window ClientSession::WindowAt(int x, int y) const {
+    // The server hit-tests each level with the windows' shapes, as it does for a click.
+    const Window root = DefaultRootWindow(m_display);
+    Window at = root;
+    for (int depth = 0; depth < 8; ++depth) {
+        int localX = 0;
+        int localY = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(m_display, root, at, x, y, &localX, &localY, &child) ||
+            child == None) {
+            return 0;
+        }
+        if (IsClientWindow(m_display, child)) {
+            return child;
+        }
+        at = child;
+    }
+    return 0;
+}
+
+void ClientSession::StartWindowManager() {
+    m_windowManager = Spawn({"/usr/bin/openbox", "--sm-disable"});
+    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    WaitUntil(
+        "the window manager to run",
+        [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long rest = 0;
+            unsigned char* data = nullptr;
+            const bool found =
+                XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False,
+                                   XA_WINDOW, &type, &format, &count, &rest, &data) == Success &&
+                count == 1;
+            if (data != nullptr) {
+                XFree(data);
+            }
+            return found;
+        },
+        [] { return " no _NET_SUPPORTING_WM_CHECK on the root window"; });
 }
 
 std::vector<Window> ClientSession::MinimiseRequests() const {

@@ -31,7 +31,7 @@ bool operator==(const Rect& a, const Rect& b);
 std::string Describe(const Rect& rect);
 
 struct ClientWindow {
-    Window id = 0;
+    Window id = 0;  // the client's own window, also where a window manager framed it
     std::string title;
     Rect rect;
     bool shown = false;  // viewable and reaching into the screen
@@ -80,8 +80,17 @@ public:
     std::vector<std::string> OpenedAddresses() const;
     std::string WaitForOpenedAddress(const std::string& part) const;
 
-    // The client's top-level windows, apart from the toolkit's never-shown leader window.
+    // A real window manager (openbox) for the client started after it, in place of a bare
+    // X server: it frames, stacks, minimises and keeps windows above.
+    void StartWindowManager();
+
+    // The client's top-level windows, apart from the toolkit's never-shown leader window, from
+    // the bottom of the stacking order to the top.
     std::vector<ClientWindow> Windows() const;
+    // The atoms' names in the window's _NET_WM_STATE.
+    std::vector<std::string> WindowStates(Window window) const;
+    // The client window that a click at the screen point reaches, 0 for none.
+    Window WindowAt(int x, int y) const;
     std::vector<ClientWindow> ShownWindows() const;
     std::string DescribeShownWindows() const;
     // Waits until the shown windows are exactly those with the given rectangles (in any order).
@@ -112,6 +121,7 @@ private:
     std::string m_folder;
     std::unique_ptr<testing_support::XvfbDisplay> m_xvfb;
     std::unique_ptr<testing_support::XembedTray> m_tray;
+    pid_t m_windowManager = -1;
     ::Display* m_display = nullptr;
     pid_t m_sim = -1;
     pid_t m_client = -1;
