@@ -55,9 +55,9 @@ struct LoginPair {
     Window atPage = 0;
     Rgb pagePixel;
 
-    explicit LoginPair(const ClientSession& session) : shown(session.ShownWindows()) {
-        if (shown.size() != 2 || !(shown[0].rect == LoginRect()) ||
-            !(shown[1].rect == LoginRect())) {
+    explicit LoginPair(const ClientSession& session, const Rect& at = LoginRect())
+        : shown(session.ShownWindows()) {
+        if (shown.size() != 2 || !(shown[0].rect == at) || !(shown[1].rect == at)) {
             return;
         }
         const bool firstIsLogin = shown[0].id < shown[1].id;
@@ -66,8 +66,8 @@ struct LoginPair {
         loginAbove = !firstIsLogin;
         loginStates = session.WindowStates(login);
         backStates = session.WindowStates(back);
-        atPage = session.WindowAt(LoginRect().x + kPageX, LoginRect().y + kPageY);
-        pagePixel = session.ScreenPixels({LoginRect().x + kPageX, LoginRect().y + kPageY, 1, 1})[0];
+        atPage = session.WindowAt(at.x + kPageX, at.y + kPageY);
+        pagePixel = session.ScreenPixels({at.x + kPageX, at.y + kPageY, 1, 1})[0];
     }
 
     // Revealed as the player must see it: the login window above its background, owning the
@@ -97,11 +97,12 @@ struct LoginPair {
 };
 
 void WaitForReveal(const ClientSession& session, bool topMost,
-                   std::chrono::milliseconds patience = kPatience) {
+                   std::chrono::milliseconds patience = kPatience, const Rect& at = LoginRect()) {
     WaitUntil(
-        std::string("the login pair revealed with TopMost=") + (topMost ? "1" : "0"),
-        [&] { return LoginPair(session).Revealed(topMost); },
-        [&] { return LoginPair(session).Describe(); }, patience);
+        std::string("the login pair revealed with TopMost=") + (topMost ? "1" : "0") + " at " +
+            e2e::Describe(at),
+        [&] { return LoginPair(session, at).Revealed(topMost); },
+        [&] { return LoginPair(session, at).Describe(); }, patience);
 }
 
 // The reveal hides the login window and shows it again at once; a window manager still busy
@@ -128,6 +129,105 @@ TEST(WindowManager, LoginPairIsRevealedAboveItsBackgroundOnABusyMachine) {
         }
         EXPECT_EQ(failed, std::vector<std::string>{});
     }
+}
+
+// Dragged by the background's title strip or by its artwork lower down, the pair moves as one;
+// minimised from the login window's button, both go; activated from the task bar, both return
+// to where they were, the login window still above.
+TEST(WindowManager, LoginPairMovesMinimisesAndRestoresTogether) {
+    ClientSession session(Settings(true));
+    session.StartWindowManager();
+    session.StartSim();
+    session.StartClient();
+    WaitForReveal(session, true);
+
+    const struct {
+        const char* name;
+        int x;  // where the drag starts, in the background
+        int y;
+        int dx;
+        int dy;
+    } drags[] = {
+        {"title strip", 250, 175, 60, 40},
+        {"artwork", 150, 400, -90, -30},
+    };
+    Rect at = LoginRect();
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        ASSERT_EQ(session.WindowAt(at.x + drag.x, at.y + drag.y), LoginPair(session, at).back);
+        session.Drag(at.x + drag.x, at.y + drag.y, at.x + drag.x + drag.dx, at.y + drag.y + drag.dy);
+        at.x += drag.dx;
+        at.y += drag.dy;
+        WaitForReveal(session, true, kPatience, at);
+    }
+
+    const LoginPair pair(session, at);
+    session.Click(at.x + 958, at.y + 184);  // the login window's minimise button
+    session.WaitForShownRects({});
+    WaitUntil(
+        "both windows minimised",
+        [&] {
+            return Has(session.WindowStates(pair.login), "_NET_WM_STATE_HIDDEN") &&
+                   Has(session.WindowStates(pair.back), "_NET_WM_STATE_HIDDEN");
+        },
+        [&] {
+            return " login " + Joined(session.WindowStates(pair.login)) + ", background " +
+                   Joined(session.WindowStates(pair.back));
+        });
+
+    session.Activate(pair.back);
+    WaitForReveal(session, true, kPatience, at);
+    EXPECT_EQ(session.StopClient(), 0);
+}
+
+// The quit question takes the keyboard from the login window: its default answer comes from the
+// Return key alone, and the login pair stays as it was.
+TEST(WindowManager, MessageBoxTakesTheKeyboard) {
+    ClientSession session(Settings(true));
+    session.StartWindowManager();
+    session.StartSim();
+    session.StartClient();
+    WaitForReveal(session, true);
+
+    session.Click(LoginRect().x + 985, LoginRect().y + 177);  // close
+    const ClientWindow box = session.WaitForShownTitle("提示");
+    WaitUntil(
+        "the box to be the active window", [&] { return session.ActiveWindow() == box.id; },
+        [&] { return " active window " + std::to_string(session.ActiveWindow()); });
+    session.Key("Return");  // "否", the default
+    WaitForReveal(session, true);
+    EXPECT_TRUE(session.ClientRunning());
+
+    session.Click(LoginRect().x + 985, LoginRect().y + 177);
+    const ClientWindow again = session.WaitForShownTitle("提示");
+    WaitUntil(
+        "the box to be the active window", [&] { return session.ActiveWindow() == again.id; },
+        [&] { return " active window " + std::to_string(session.ActiveWindow()); });
+    session.Key("alt+y");
+    EXPECT_EQ(session.WaitForClientExit(), 0);
+}
+
+// Without a tray the tray button minimises the game window, which keeps its task-bar entry and
+// comes back from it.
+TEST(WindowManager, GameWindowWithoutATrayIsMinimisedAndComesBack) {
+    ClientSession session;
+    session.StartWindowManager();
+    EnterGame(session);
+    const ClientWindow game = session.ShownWindows().front();
+    EXPECT_FALSE(Has(session.WindowStates(game.id), kSkipTaskbar));
+
+    constexpr int kTrayX = ClientSession::kScreenWidth - 31 - 32 - 30 - 16;
+    session.Click(kTrayX, 15);
+    session.WaitForShownRects({});
+    WaitUntil(
+        "the game window minimised",
+        [&] { return Has(session.WindowStates(game.id), "_NET_WM_STATE_HIDDEN"); },
+        [&] { return " " + Joined(session.WindowStates(game.id)); });
+    EXPECT_FALSE(Has(session.WindowStates(game.id), kSkipTaskbar));
+
+    session.Activate(game.id);
+    session.WaitForShownRects({game.rect});
+    EXPECT_EQ(session.StopClient(), 0);
 }
 
 }  // namespace

@@ -241,24 +241,10 @@ TEST_F(GtkShell, StatusNotifierItemShowsTheIconAndMenuAndReportsClicks) {
     GVariant* layout = CallItem(host, item, menu.c_str(), "com.canonical.dbusmenu", "GetLayout",
                                 g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
     ASSERT_NE(layout, nullptr);
-    GVariant* children = nullptr;
-    g_variant_get(layout, "(u(i*@av))", nullptr, nullptr, nullptr, &children);
-    std::vector<std::pair<gint32, std::string>> entries;
-    for (gsize i = 0; i < g_variant_n_children(children); ++i) {
-        GVariant* boxed = g_variant_get_child_value(children, i);
-        GVariant* child = g_variant_get_variant(boxed);
-        g_variant_unref(boxed);
-        gint32 id = 0;
-        GVariant* properties = nullptr;
-        g_variant_get(child, "(i@a{sv}*)", &id, &properties, nullptr);
-        entries.emplace_back(id, StringOf(g_variant_lookup_value(properties, "label", nullptr)));
-        g_variant_unref(properties);
-        g_variant_unref(child);
-    }
-    g_variant_unref(children);
+    const auto entries = testing_support::MenuEntries(layout);
     g_variant_unref(layout);
-    EXPECT_EQ(entries, (std::vector<std::pair<gint32, std::string>>{{ID_TRAY_OPEN, "打开"},
-                                                                    {ID_TRAY_EXIT, "退出"}}));
+    EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{ID_TRAY_OPEN, "打开"},
+                                                                 {ID_TRAY_EXIT, "退出"}}));
     EXPECT_TRUE(g_menuChoices.empty());  // reading the menu chose nothing
 
     for (const gint32 id : {ID_TRAY_OPEN, ID_TRAY_EXIT}) {

@@ -100,8 +100,25 @@ int IgnoreXError(::Display*, XErrorEvent*) {
     return 0;
 }
 
+bool HasWmState(::Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const bool has = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type,
+                                        &format, &count, &rest, &data) == Success &&
+                     type == wmState;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return has;
+}
+
 // The client windows at and below parent, bottom of the stacking order first. A window manager
-// puts each top-level window into a frame of its own, a child of the root window.
+// puts each top-level window into a frame of its own, a child of the root window, and marks it
+// with WM_STATE; a tray's docked icon lies deeper too, but is no top-level window.
 void CollectClientWindows(::Display* display, Window parent, int depth, std::vector<Window>& found) {
     Window root = 0;
     Window up = 0;
@@ -112,7 +129,9 @@ void CollectClientWindows(::Display* display, Window parent, int depth, std::vec
     }
     for (unsigned int i = 0; i < count; ++i) {
         if (IsClientWindow(display, children[i])) {
-            found.push_back(children[i]);
+            if (depth == 0 || HasWmState(display, children[i])) {
+                found.push_back(children[i]);
+            }
         } else if (depth < 3) {
             CollectClientWindows(display, children[i], depth + 1, found);
         }
@@ -179,6 +198,7 @@ ClientSession::ClientSession(const std::string& settings) {
                                "x-scheme-handler/http=velkora-e2e-opener.desktop\n"
                                "x-scheme-handler/https=velkora-e2e-opener.desktop\n");
     m_xvfb = std::make_unique<testing_support::XvfbDisplay>(kScreenWidth, kScreenHeight);
+    m_bus = std::make_unique<testing_support::SessionBus>();
     XSetErrorHandler(IgnoreXError);
     m_display = XOpenDisplay(m_xvfb->name().c_str());
     if (m_display == nullptr) {
@@ -197,6 +217,12 @@ ClientSession::~ClientSession() {
         Stop(m_windowManager);
     }
     m_tray.reset();
+    if (m_host != nullptr) {
+        g_dbus_connection_close_sync(m_host, nullptr, nullptr);
+        g_object_unref(m_host);
+    }
+    m_watcher.reset();
+    m_bus.reset();
     if (m_display != nullptr) {
         XCloseDisplay(m_display);
     }
@@ -214,6 +240,8 @@ pid_t ClientSession::Spawn(const std::vector<std::string>& argv) const {
         ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
         ::setenv("TMPDIR", Path("tmp").c_str(), 1);
         ::setenv("DISPLAY", m_xvfb->name().c_str(), 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", Path("tmp").c_str(), 1);
         std::vector<char*> args;
         for (const auto& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
@@ -388,6 +416,29 @@ Window ClientSession::WindowAt(int x, int y) const {
     return 0;
 }
 
+Window ClientSession::ActiveWindow() const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    Window active = 0;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display),
+                           XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &rest, &data) == Success &&
+        data != nullptr && count == 1) {
+        active = *reinterpret_cast<const Window*>(data);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return active;
+}
+
+void ClientSession::Activate(Window window) const {
+    testing_support::Xdotool("windowactivate " + std::to_string(window));
+}
+
 void ClientSession::StartWindowManager() {
     m_windowManager = Spawn({"/usr/bin/openbox", "--sm-disable"});
     const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -512,6 +563,59 @@ std::pair<int, int> ClientSession::WaitForTrayIcons(size_t count) const {
     return {m_tray->IconCentreX(0), m_tray->IconCentreY()};
 }
 
+void ClientSession::StartStatusNotifierWatcher() {
+    m_watcher = std::make_unique<testing_support::StatusNotifierWatcher>(m_bus->address());
+    m_host = g_dbus_connection_new_for_address_sync(
+        m_bus->address().c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (m_host == nullptr) {
+        throw std::runtime_error("cannot connect to the test session bus");
+    }
+}
+
+std::vector<std::string> ClientSession::WaitForStatusNotifierItems(size_t count) const {
+    WaitUntil(
+        "the watcher to hold " + std::to_string(count) + " items",
+        [&] { return m_watcher->Items().size() == count; },
+        [&] { return Joined(m_watcher->Items()); });
+    return m_watcher->Items();
+}
+
+GVariant* ClientSession::CallItem(const std::string& item, const char* path,
+                                  const char* interface, const char* method,
+                                  GVariant* parameters) const {
+    GError* error = nullptr;
+    GVariant* reply =
+        g_dbus_connection_call_sync(m_host, item.c_str(), path, interface, method, parameters,
+                                    nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+    if (reply == nullptr) {
+        const std::string message = error != nullptr ? error->message : "no answer";
+        g_clear_error(&error);
+        throw std::runtime_error(std::string(method) + " on " + item + " failed: " + message);
+    }
+    return reply;
+}
+
+std::vector<std::pair<int, std::string>> ClientSession::ItemMenu(const std::string& item) const {
+    GVariant* layout = CallItem(item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                                g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+    auto entries = testing_support::MenuEntries(layout);
+    g_variant_unref(layout);
+    return entries;
+}
+
+void ClientSession::ActivateItem(const std::string& item) const {
+    g_variant_unref(CallItem(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                             g_variant_new("(ii)", 0, 0)));
+}
+
+void ClientSession::ClickItemMenu(const std::string& item, int id) const {
+    g_variant_unref(CallItem(item, "/MenuBar", "com.canonical.dbusmenu", "Event",
+                             g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0U)));
+}
+
 void ClientSession::MoveTo(int x, int y) const {
     testing_support::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
 }
@@ -526,12 +630,42 @@ void ClientSession::DoubleClick(int x, int y) const {
     testing_support::Xdotool("click --repeat 2 --delay 80 1");
 }
 
+void ClientSession::Drag(int fromX, int fromY, int toX, int toY) const {
+    MoveTo(fromX, fromY);
+    testing_support::Xdotool("mousedown 1");
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        MoveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+    }
+    testing_support::Xdotool("mouseup 1");
+}
+
 void ClientSession::Type(const std::string& text) const {
     testing_support::Xdotool("type --delay 30 " + Quoted(text));
 }
 
 void ClientSession::Key(const std::string& keys) const {
     testing_support::Xdotool("key " + keys);
+}
+
+void EnterGame(ClientSession& session) {
+    const Rect login = CentredRect(1024, 700);
+    session.StartSim();
+    session.StartClient();
+    session.WaitForShownRects({login, login});
+    // The page focused its user-name field. Without a window manager keys go to the window under
+    // the pointer; a window manager gives them to the window clicked.
+    if (session.HasWindowManager()) {
+        session.Click(login.x + 658, login.y + 441);
+    } else {
+        session.MoveTo(login.x + 658, login.y + 441);
+    }
+    session.Type("alice");
+    session.Key("Tab");
+    session.Type("secret");
+    session.Key("Return");
+    session.WaitForShownRects({Rect{0, 0, ClientSession::kScreenWidth, ClientSession::kScreenHeight}});
+    session.WaitForRequest("GET /game/enter.php?");
 }
 
 }  // namespace e2e

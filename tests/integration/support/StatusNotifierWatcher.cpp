@@ -24,6 +24,29 @@ constexpr const char* kInterface = R"XML(
 
 }  // namespace
 
+std::vector<std::pair<int, std::string>> MenuEntries(GVariant* layoutReply) {
+    std::vector<std::pair<int, std::string>> entries;
+    GVariant* children = nullptr;
+    g_variant_get(layoutReply, "(u(i*@av))", nullptr, nullptr, nullptr, &children);
+    for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+        GVariant* boxed = g_variant_get_child_value(children, i);
+        GVariant* child = g_variant_get_variant(boxed);
+        gint32 id = 0;
+        GVariant* properties = nullptr;
+        g_variant_get(child, "(i@a{sv}*)", &id, &properties, nullptr);
+        const char* label = nullptr;
+        if (!g_variant_lookup(properties, "label", "&s", &label)) {
+            label = "";
+        }
+        entries.emplace_back(id, label);
+        g_variant_unref(properties);
+        g_variant_unref(child);
+        g_variant_unref(boxed);
+    }
+    g_variant_unref(children);
+    return entries;
+}
+
 StatusNotifierWatcher::StatusNotifierWatcher(const std::string& busAddress) {
     m_context = g_main_context_new();
     m_loop = g_main_loop_new(m_context, FALSE);

@@ -8,9 +8,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
+
+// The top-level entries of a D-Bus menu, id and label, from a GetLayout reply.
+std::vector<std::pair<int, std::string>> MenuEntries(GVariant* layoutReply);
 
 class StatusNotifierWatcher {
 public:
