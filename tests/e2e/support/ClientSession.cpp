@@ -633,6 +633,22 @@ void ClientSession::DoubleClick(int x, int y) const {
 void ClientSession::Drag(int fromX, int fromY, int toX, int toY) const {
     MoveTo(fromX, fromY);
     testing_support::Xdotool("mousedown 1");
+    if (HasWindowManager()) {
+        // The move starts once the client has handled the press and asked the window manager,
+        // which then holds the keyboard until the button goes up: only moves after that count.
+        WaitUntil(
+            "the window manager to start the move",
+            [&] {
+                const int grabbed = XGrabKeyboard(m_display, DefaultRootWindow(m_display), False,
+                                                  GrabModeAsync, GrabModeAsync, CurrentTime);
+                if (grabbed == GrabSuccess) {
+                    XUngrabKeyboard(m_display, CurrentTime);
+                    XSync(m_display, False);
+                }
+                return grabbed == AlreadyGrabbed;
+            },
+            [] { return " the keyboard is free"; });
+    }
     constexpr int kSteps = 8;
     for (int step = 1; step <= kSteps; ++step) {
         MoveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
@@ -656,7 +672,18 @@ void EnterGame(ClientSession& session) {
     // The page focused its user-name field. Without a window manager keys go to the window under
     // the pointer; a window manager gives them to the window clicked.
     if (session.HasWindowManager()) {
-        session.Click(login.x + 658, login.y + 441);
+        // A busy client may still be activating its background when the first click comes; as a
+        // person would, click again until the login window has the keyboard.
+        WaitUntil(
+            "the login window to take the keyboard",
+            [&] {
+                if (session.ActiveWindow() == session.WindowAt(login.x + 658, login.y + 441)) {
+                    return true;
+                }
+                session.Click(login.x + 658, login.y + 441);
+                return false;
+            },
+            [&] { return " active window " + std::to_string(session.ActiveWindow()); });
     } else {
         session.MoveTo(login.x + 658, login.y + 441);
     }
