@@ -19,6 +19,9 @@ packages=(
   xvfb xdotool x11-utils imagemagick iproute2 util-linux
   # the Debian package: cpack's dependency scan and dpkg
   dpkg-dev
+  # a real window manager for the end-to-end suite, and a private session
+  # bus for the notification item's tests
+  openbox dbus-daemon
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "resource_ids.h"
 #include "support/ClientSession.h"
 
 namespace e2e {
@@ -17,19 +18,6 @@ const std::string kEnterGame = "GET /game/enter.php?";
 // minimise 30, tray 32 pixels wide, then 20 pixels and the settings button (52 × 24, top 5).
 constexpr int kTrayX = kW - 31 - 32 - 30 - 16;
 constexpr int kSettingsX = kW - 31 - 32 - 30 - 32 - 20 - 26;
-
-void EnterGame(ClientSession& session) {
-    session.StartSim();
-    session.StartClient();
-    session.WaitForShownRects({CentredRect(1024, 700), CentredRect(1024, 700)});
-    session.MoveTo(CentredRect(1024, 700).x + 658, CentredRect(1024, 700).y + 441);
-    session.Type("alice");
-    session.Key("Tab");
-    session.Type("secret");
-    session.Key("Return");
-    session.WaitForShownRects({Rect{0, 0, kW, kH}});
-    session.WaitForRequest(kEnterGame);
-}
 
 TEST(GameMenus, SettingsMenuRefreshesThePageAndClearsTheCache) {
     ClientSession session;
@@ -101,6 +89,41 @@ TEST(GameMenus, TrayMenuEndsTheGameOnlyWhenConfirmed) {
     session.Key("alt+y");
     session.WaitForShownRects({CentredRect(1024, 700), CentredRect(1024, 700)});
     session.WaitForTrayIcons(0);
+    EXPECT_EQ(session.StopClient(), 0);
+}
+
+// Where the desktop runs a StatusNotifierWatcher the icon is an item there: its menu is the tray
+// menu, each entry does what the tray menu's does, and a left click brings the window back.
+TEST(GameMenus, StatusNotifierItemActsAsTheTrayIcon) {
+    ClientSession session;
+    session.StartStatusNotifierWatcher();
+    EnterGame(session);
+    constexpr int kOpen = ID_TRAY_OPEN;
+    constexpr int kExit = ID_TRAY_EXIT;
+    const Rect screen{0, 0, kW, kH};
+
+    session.Click(kTrayX, 15);
+    session.WaitForShownRects({});
+    std::string item = session.WaitForStatusNotifierItems(1).front();
+    EXPECT_EQ(session.ItemMenu(item),
+              (std::vector<std::pair<int, std::string>>{{kOpen, "打开"}, {kExit, "退出"}}));
+    session.ClickItemMenu(item, kOpen);
+    session.WaitForShownRects({screen});
+    session.WaitForStatusNotifierItems(0);
+
+    session.Click(kTrayX, 15);
+    item = session.WaitForStatusNotifierItems(1).front();
+    session.ActivateItem(item);
+    session.WaitForShownRects({screen});
+    session.WaitForStatusNotifierItems(0);
+
+    session.Click(kTrayX, 15);
+    item = session.WaitForStatusNotifierItems(1).front();
+    session.ClickItemMenu(item, kExit);
+    session.WaitForShownTitle("提示");
+    session.Key("alt+y");
+    session.WaitForShownRects({CentredRect(1024, 700), CentredRect(1024, 700)});
+    session.WaitForStatusNotifierItems(0);
     EXPECT_EQ(session.StopClient(), 0);
 }
 

@@ -1,5 +1,6 @@
 // Pop-up menus as GtkMenus, tracked in a nested loop that counts as modal, so that the choice
 // comes back to the caller as TrackPopupMenu's result.
+#include "platform/gtk/gtk_status_notifier.h"
 #include "platform/gtk/gtk_ui.h"
 #include "platform/menus.h"
 #include "platform/text.h"
@@ -46,6 +47,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND, const RECT*
     const std::vector<plat::MenuItem> items = plat::MenuItems(menu);
     if (items.empty()) {
         return 0;
+    }
+    if (UINT remote = 0; gtkui::TakeRemoteMenuChoice(items, &remote)) {
+        return (flags & TPM_RETURNCMD) != 0 ? static_cast<BOOL>(remote)
+                                            : static_cast<BOOL>(remote != 0);
     }
     Tracking tracking;
     GtkWidget* popup = gtk_menu_new();

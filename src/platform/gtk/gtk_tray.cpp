@@ -1,5 +1,6 @@
-// The notification-area icon as a GtkStatusIcon (an XEmbed tray icon). A desktop without a tray
-// never embeds it: that is the shell refusing the icon, and NIM_ADD fails.
+// The notification-area icon: a StatusNotifierItem where the session bus has a watcher (current
+// desktops), else a GtkStatusIcon (an XEmbed tray icon). A desktop with neither never shows it:
+// that is the shell refusing the icon, and NIM_ADD fails.
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/gtk_status_notifier.h"
 #include "platform/gtk/gtk_ui.h"
 #include "platform/menus.h"
 #include "platform/text.h"
@@ -19,7 +21,8 @@ struct TrayIcon {
     HWND owner = nullptr;
     UINT id = 0;
     UINT message = 0;
-    GtkStatusIcon* icon = nullptr;
+    GtkStatusIcon* icon = nullptr;             // the XEmbed icon, or
+    gtkui::StatusNotifierItem* item = nullptr;  // the item on the session bus
 };
 
 std::vector<TrayIcon*> g_icons;
@@ -70,26 +73,37 @@ bool WaitForEmbedding(GtkStatusIcon* icon) {
 }
 
 void Free(TrayIcon* tray) {
-    g_object_unref(tray->icon);
+    if (tray->icon != nullptr) {
+        g_object_unref(tray->icon);
+    }
+    gtkui::DeleteStatusNotifierItem(tray->item);
     delete tray;
 }
 
 BOOL Add(const NOTIFYICONDATAW& data) {
+    const UINT message = (data.uFlags & NIF_MESSAGE) != 0 ? data.uCallbackMessage : 0;
+    HICON icon = (data.uFlags & NIF_ICON) != 0 && data.hIcon != nullptr ? data.hIcon : nullptr;
+    const std::string tip =
+        (data.uFlags & NIF_TIP) != 0
+            ? plat::ToUtf8(std::wstring(data.szTip, std::find(data.szTip, data.szTip + 128, L'\0')))
+            : std::string();
+    auto* tray = new TrayIcon{data.hWnd, data.uID, message, nullptr, nullptr};
+    tray->item = gtkui::NewStatusNotifierItem({data.hWnd, data.uID, message}, tip, icon);
+    if (tray->item != nullptr) {
+        g_icons.push_back(tray);
+        return 1;
+    }
     if (!TrayRuns()) {
+        delete tray;
         return 0;
     }
-    auto* tray = new TrayIcon{data.hWnd, data.uID, 0, gtk_status_icon_new()};
-    if ((data.uFlags & NIF_MESSAGE) != 0) {
-        tray->message = data.uCallbackMessage;
+    tray->icon = gtk_status_icon_new();
+    if (icon != nullptr && icon->pixbufs != nullptr) {
+        gtk_status_icon_set_from_pixbuf(tray->icon, GDK_PIXBUF(g_list_last(icon->pixbufs)->data));
     }
-    if ((data.uFlags & NIF_ICON) != 0 && data.hIcon != nullptr && data.hIcon->pixbufs != nullptr) {
-        gtk_status_icon_set_from_pixbuf(tray->icon,
-                                        GDK_PIXBUF(g_list_last(data.hIcon->pixbufs)->data));
-    }
-    if ((data.uFlags & NIF_TIP) != 0) {
-        const std::wstring tip(data.szTip, std::find(data.szTip, data.szTip + 128, L'\0'));
-        gtk_status_icon_set_tooltip_text(tray->icon, plat::ToUtf8(tip).c_str());
-        gtk_status_icon_set_title(tray->icon, plat::ToUtf8(tip).c_str());
+    if (!tip.empty()) {
+        gtk_status_icon_set_tooltip_text(tray->icon, tip.c_str());
+        gtk_status_icon_set_title(tray->icon, tip.c_str());
     }
     g_signal_connect(tray->icon, "button-press-event", G_CALLBACK(OnPress), tray);
     g_signal_connect(tray->icon, "button-release-event", G_CALLBACK(OnRelease), tray);

@@ -26,6 +26,12 @@ struct HWND__ {
     bool destroyed = false;
     bool messageOnly = false;  // no widget: reached by messages alone
     bool minimized = false;
+    // Top-level windows: shown as the program last asked, which the mapped GTK window follows
+    // once the window manager lets it (see SyncMapping).
+    bool shown = false;
+    guint syncSource = 0;
+    gint64 withdrawDeadline = 0;  // while the window manager may still hold the unmapped window
+    HWND leader = nullptr;        // the top-level window this one follows, its transient parent
     bool hasColorKey = false;
     COLORREF colorKey = 0;
     cairo_surface_t* layered = nullptr;  // per-pixel alpha content from UpdateLayeredWindow

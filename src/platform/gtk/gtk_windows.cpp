@@ -6,6 +6,10 @@
 #include <memory>
 #include <unordered_set>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
 #include "platform/gtk/gtk_ui.h"
 #include "platform/text.h"
 
@@ -35,8 +39,115 @@ std::unordered_set<HWND__*>& LiveWindows() {
 
 constexpr int kMinimizedPosition = -32000;
 constexpr std::size_t kMaxPendingMoves = 16;
+// How long a window manager may take to let go of a hidden window before it is shown anyway.
+constexpr gint64 kWithdrawPatienceUs = 1000000;
+constexpr guint kWithdrawPollMs = 10;
 
 bool IsTopLevel(const HWND__* w) { return w->parent == nullptr; }
+
+bool Visible(const HWND__* w) {
+    return IsTopLevel(w) ? w->shown : gtk_widget_get_visible(w->widget) != FALSE;
+}
+
+POINT Origin(const HWND__* w) {
+    return w->minimized ? POINT{kMinimizedPosition, kMinimizedPosition} : POINT{w->x, w->y};
+}
+
+// The top-level window whose WM_MOVE or WM_ACTIVATE is being handled, while it is.
+HWND g_placing = nullptr;
+
+LRESULT SendPlacement(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND outer = g_placing;
+    g_placing = hwnd;
+    const LRESULT result = SendMessageW(hwnd, message, wParam, lParam);
+    g_placing = outer;
+    return result;
+}
+
+void SendMove(HWND hwnd, int x, int y) {
+    SendPlacement(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+// A window that another keeps on its own origin whenever that one moves or comes up (the login
+// window and its background) is owned by it, as an owned window is on Windows: window managers
+// then stack, minimise and restore the two together, whatever states a hurried remap lost.
+void FollowLeader(HWND__* w, HWND leader) {
+    if (w->leader == leader) {
+        return;
+    }
+    for (HWND up = leader; up != nullptr; up = up->leader) {
+        if (up == w) {
+            return;  // the leader already follows this window
+        }
+    }
+    w->leader = leader;
+    gtk_window_set_transient_for(GTK_WINDOW(w->widget), GTK_WINDOW(leader->widget));
+}
+
+// The window manager's hold on the X window: WM_STATE, set while it manages the window and
+// removed (or made Withdrawn) once it has let go of it.
+bool HeldByWindowManager(HWND__* w) {
+    GdkWindow* gdk = gtk_widget_get_window(w->widget);
+    if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) {
+        return false;
+    }
+    Display* x = GDK_WINDOW_XDISPLAY(gdk);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    const Atom wmState = XInternAtom(x, "WM_STATE", False);
+    const bool held = XGetWindowProperty(x, GDK_WINDOW_XID(gdk), wmState, 0, 2, False, wmState,
+                                         &type, &format, &count, &rest, &data) == Success &&
+                      data != nullptr && format == 32 && count >= 1 &&
+                      reinterpret_cast<const long*>(data)[0] != WithdrawnState;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return held;
+}
+
+void ScheduleSync(HWND__* w, guint delayMs);
+
+// Brings the GTK window in line with what the program asked. A window manager that is still
+// taking a hidden window down when it is mapped again drops the states and the place given for
+// the new map, so a show waits until it has let go; a hide is left to the next idle turn, so
+// that a hide followed at once by a show (the login window's reveal) never unmaps at all.
+void SyncMapping(HWND__* w) {
+    const bool mapped = gtk_widget_get_visible(w->widget) != FALSE;
+    if (w->shown == mapped) {
+        return;
+    }
+    if (!w->shown) {
+        const bool held = HeldByWindowManager(w);
+        gtk_widget_hide(w->widget);
+        w->withdrawDeadline = held ? g_get_monotonic_time() + kWithdrawPatienceUs : 0;
+        return;
+    }
+    if (w->withdrawDeadline != 0 && g_get_monotonic_time() < w->withdrawDeadline &&
+        HeldByWindowManager(w)) {
+        ScheduleSync(w, kWithdrawPollMs);
+        return;
+    }
+    w->withdrawDeadline = 0;
+    gtk_widget_show(w->widget);
+}
+
+gboolean OnSync(gpointer data) {
+    if (HWND__* w = gtkui::Window(static_cast<HWND>(data)); w != nullptr) {
+        w->syncSource = 0;
+        SyncMapping(w);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void ScheduleSync(HWND__* w, guint delayMs) {
+    if (w->syncSource != 0) {
+        g_source_remove(w->syncSource);
+    }
+    w->syncSource = delayMs == 0 ? g_idle_add(OnSync, w) : g_timeout_add(delayMs, OnSync, w);
+}
 
 void ApplyExStyle(HWND__* w) {
     if (!IsTopLevel(w)) {
@@ -48,6 +159,22 @@ void ApplyExStyle(HWND__* w) {
     gtk_window_set_skip_taskbar_hint(window, toolWindow);
     gtk_window_set_skip_pager_hint(window, toolWindow);
     gtk_window_set_keep_above(window, (w->exStyle & WS_EX_TOPMOST) != 0);
+}
+
+// The states asked for before the map reach the window manager as properties, which one that
+// was still taking the window down may have wiped; once mapped, they are asked for again.
+gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer data) {
+    HWND__* w = gtkui::Window(static_cast<HWND>(data));
+    GdkWindow* gdk = gtk_widget_get_window(widget);
+    if (w == nullptr || gdk == nullptr) {
+        return FALSE;
+    }
+    const bool toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0 &&
+                            (w->exStyle & WS_EX_APPWINDOW) == 0;
+    gdk_window_set_skip_taskbar_hint(gdk, toolWindow);
+    gdk_window_set_skip_pager_hint(gdk, toolWindow);
+    gdk_window_set_keep_above(gdk, (w->exStyle & WS_EX_TOPMOST) != 0);
+    return FALSE;
 }
 
 void PaintWithProc(HWND hwnd, cairo_t* cr) {
@@ -117,13 +244,13 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
     if (x != w->x || y != w->y) {
         w->x = x;
         w->y = y;
-        SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+        SendMove(hwnd, x, y);
     }
     return FALSE;
 }
 
 gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
-    SendMessageW(static_cast<HWND>(data), WM_ACTIVATE, event->in ? WA_ACTIVE : WA_INACTIVE, 0);
+    SendPlacement(static_cast<HWND>(data), WM_ACTIVATE, event->in ? WA_ACTIVE : WA_INACTIVE, 0);
     return FALSE;
 }
 
@@ -136,9 +263,8 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
         return FALSE;
     }
     w->minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    const int x = w->minimized ? kMinimizedPosition : w->x;
-    const int y = w->minimized ? kMinimizedPosition : w->y;
-    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    const POINT at = Origin(w);
+    SendMove(hwnd, at.x, at.y);
     return FALSE;
 }
 
@@ -168,6 +294,7 @@ GtkWidget* CreateTopLevel(HWND hwnd, const WindowClass& cls) {
     g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnFocus), hwnd);
     g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocus), hwnd);
     g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), hwnd);
+    g_signal_connect(widget, "map-event", G_CALLBACK(OnMap), hwnd);
     gtkui::ConnectInput(hwnd);
     gtkui::KeepShapeOnRealize(hwnd);
     return widget;
@@ -184,10 +311,22 @@ GtkWidget* CreateChild(HWND hwnd) {
 }
 
 void Show(HWND__* w, bool activate) {
-    if (IsTopLevel(w)) {
-        gtk_window_set_focus_on_map(GTK_WINDOW(w->widget), activate);
+    if (!IsTopLevel(w)) {
+        gtk_widget_show(w->widget);
+        return;
     }
-    gtk_widget_show(w->widget);
+    gtk_window_set_focus_on_map(GTK_WINDOW(w->widget), activate);
+    w->shown = true;
+    SyncMapping(w);
+}
+
+void Hide(HWND__* w) {
+    if (!IsTopLevel(w)) {
+        gtk_widget_hide(w->widget);
+        return;
+    }
+    w->shown = false;
+    ScheduleSync(w, 0);
 }
 
 void Raise(HWND__* w, HWND insertAfter) {
@@ -327,6 +466,10 @@ BOOL DestroyWindow(HWND hwnd) {
         }
     }
     LiveWindows().erase(w);
+    if (w->syncSource != 0) {
+        g_source_remove(w->syncSource);
+        w->syncSource = 0;
+    }
     gtkui::ForgetInput(hwnd);
     gtk_widget_destroy(w->widget);
     w->widget = nullptr;
@@ -358,7 +501,7 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 
 BOOL IsWindowVisible(HWND hwnd) {
     for (HWND__* w = gtkui::Window(hwnd); w != nullptr; w = gtkui::Window(w->parent)) {
-        if (!gtk_widget_get_visible(w->widget)) {
+        if (!Visible(w)) {
             return 0;
         }
         if (w->parent == nullptr) {
@@ -390,7 +533,7 @@ LONG GetWindowLongW(HWND hwnd, int index) {
         return 0;
     }
     if (index == GWL_STYLE) {
-        return static_cast<LONG>(w->style | (gtk_widget_get_visible(w->widget) ? WS_VISIBLE : 0));
+        return static_cast<LONG>(w->style | (Visible(w) ? WS_VISIBLE : 0));
     }
     return index == GWL_EXSTYLE ? static_cast<LONG>(w->exStyle) : 0;
 }
@@ -430,6 +573,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if ((flags & SWP_NOSIZE) == 0) {
         Resize(w, cx, cy);
     }
+    if (g_placing != nullptr && g_placing != hwnd && IsTopLevel(w) && IsTopLevel(g_placing) &&
+        (flags & SWP_NOMOVE) == 0 && x == Origin(g_placing).x && y == Origin(g_placing).y) {
+        FollowLeader(w, g_placing);
+    }
     const bool moved = (flags & SWP_NOMOVE) == 0 && Move(w, x, y);
     if ((flags & SWP_NOZORDER) == 0) {
         Raise(w, insertAfter);
@@ -437,16 +584,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if ((flags & SWP_SHOWWINDOW) != 0) {
         Show(w, (flags & SWP_NOACTIVATE) == 0);
     } else if ((flags & SWP_HIDEWINDOW) != 0) {
-        gtk_widget_hide(w->widget);
+        Hide(w);
     }
     if (moved) {
-        SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+        SendMove(hwnd, x, y);
     }
     // Windows activates a shown window that comes to the top unless told not to, and windows that
     // keep others in step (the background and the login window) rely on hearing WM_ACTIVATE then.
-    if (IsTopLevel(w) && (flags & (SWP_NOACTIVATE | SWP_NOZORDER)) == 0 &&
-        gtk_widget_get_visible(w->widget)) {
-        SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    if (IsTopLevel(w) && (flags & (SWP_NOACTIVATE | SWP_NOZORDER)) == 0 && Visible(w)) {
+        SendPlacement(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
     }
     return 1;
 }
@@ -461,10 +607,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (w == nullptr) {
         return 0;
     }
-    const BOOL wasVisible = gtk_widget_get_visible(w->widget) ? 1 : 0;
+    const BOOL wasVisible = Visible(w) ? 1 : 0;
     switch (command) {
         case SW_HIDE:
-            gtk_widget_hide(w->widget);
+            Hide(w);
             break;
         case SW_MINIMIZE:
             if (IsTopLevel(w)) {

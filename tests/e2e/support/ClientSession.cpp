@@ -101,6 +101,47 @@ int IgnoreXError(::Display*, XErrorEvent*) {
     return 0;
 }
 
+bool HasWmState(::Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const bool has = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type,
+                                        &format, &count, &rest, &data) == Success &&
+                     type == wmState;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return has;
+}
+
+// The client windows at and below parent, bottom of the stacking order first. A window manager
+// puts each top-level window into a frame of its own, a child of the root window, and marks it
+// with WM_STATE; a tray's docked icon lies deeper too, but is no top-level window.
+void CollectClientWindows(::Display* display, Window parent, int depth, std::vector<Window>& found) {
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) {
+        return;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        if (IsClientWindow(display, children[i])) {
+            if (depth == 0 || HasWmState(display, children[i])) {
+                found.push_back(children[i]);
+            }
+        } else if (depth < 3) {
+            CollectClientWindows(display, children[i], depth + 1, found);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+}
+
 int ExitCode(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -168,10 +209,7 @@ ClientSession::ClientSession(const std::string& settings) {
     testing_support::WriteFile(Path("config/user-dirs.dirs"),
                                "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
     m_xvfb = std::make_unique<testing_support::XvfbDisplay>(kScreenWidth, kScreenHeight);
-    m_bus = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
-                   "--address=unix:path=" + Path("runtime/bus")});
-    WaitUntil("the session bus", [&] { return std::filesystem::exists(Path("runtime/bus")); },
-              [] { return std::string(" no socket"); });
+    m_bus = std::make_unique<testing_support::SessionBus>();
     XSetErrorHandler(IgnoreXError);
     m_display = XOpenDisplay(m_xvfb->name().c_str());
     if (m_display == nullptr) {
@@ -186,10 +224,16 @@ ClientSession::~ClientSession() {
         Stop(m_client);
     }
     StopSim();
-    if (m_bus > 0) {
-        Stop(m_bus);
+    if (m_windowManager > 0) {
+        Stop(m_windowManager);
     }
     m_tray.reset();
+    if (m_host != nullptr) {
+        g_dbus_connection_close_sync(m_host, nullptr, nullptr);
+        g_object_unref(m_host);
+    }
+    m_watcher.reset();
+    m_bus.reset();
     if (m_display != nullptr) {
         XCloseDisplay(m_display);
     }
@@ -210,11 +254,9 @@ pid_t ClientSession::Spawn(const std::vector<std::string>& argv, bool withDispla
         ::setenv("HOME", Path("home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
-        // The session's runtime folder, as a login gives each user one of their own.
-        // The session's own runtime folder and session bus, as a desktop login gives each user:
-        // without a bus, the toolkit and the web engine wait for D-Bus calls to time out.
+        // The session's own runtime folder and session bus, as a desktop login gives each user.
         ::setenv("XDG_RUNTIME_DIR", Path("runtime").c_str(), 1);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Path("runtime/bus")).c_str(), 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().c_str(), 1);
         ::setenv("TMPDIR", Path("tmp").c_str(), 1);
         if (withDisplay) {
             ::setenv("DISPLAY", m_xvfb->name().c_str(), 1);
@@ -371,32 +413,118 @@ std::string ClientSession::WaitForOpenedAddress(const std::string& part) const {
 }
 
 std::vector<ClientWindow> ClientSession::Windows() const {
+    std::vector<Window> ids;
+    CollectClientWindows(m_display, DefaultRootWindow(m_display), 0, ids);
     std::vector<ClientWindow> windows;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) ==
-        0) {
-        return windows;
-    }
-    for (unsigned int i = 0; i < count; ++i) {
+    for (Window id : ids) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(m_display, children[i], &attributes) == 0 ||
-            !IsClientWindow(m_display, children[i]) ||
-            (attributes.width <= 10 && attributes.height <= 10)) {
+        Window child = 0;
+        Rect rect;
+        if (XGetWindowAttributes(m_display, id, &attributes) == 0 ||
+            (attributes.width <= 10 && attributes.height <= 10) ||
+            !XTranslateCoordinates(m_display, id, DefaultRootWindow(m_display), 0, 0, &rect.x,
+                                   &rect.y, &child)) {
             continue;
         }
-        const Rect rect{attributes.x, attributes.y, attributes.width, attributes.height};
+        rect.width = attributes.width;
+        rect.height = attributes.height;
         const bool onScreen = rect.x < kScreenWidth && rect.y < kScreenHeight &&
                               rect.x + rect.width > 0 && rect.y + rect.height > 0;
-        windows.push_back({children[i], WindowTitle(m_display, children[i]), rect,
-                           onScreen && attributes.map_state == IsViewable});
-    }
-    if (children != nullptr) {
-        XFree(children);
+        windows.push_back(
+            {id, WindowTitle(m_display, id), rect, onScreen && attributes.map_state == IsViewable});
     }
     return windows;
+}
+
+std::vector<std::string> ClientSession::WindowStates(Window window) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_STATE", False), 0,
+                           64, False, XA_ATOM, &type, &format, &count, &rest, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            if (char* name = XGetAtomName(m_display, atoms[i]); name != nullptr) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Window ClientSession::WindowAt(int x, int y) const {
+    // The server hit-tests each level with the windows' shapes, as it does for a click.
+    const Window root = DefaultRootWindow(m_display);
+    Window at = root;
+    for (int depth = 0; depth < 8; ++depth) {
+        int localX = 0;
+        int localY = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(m_display, root, at, x, y, &localX, &localY, &child) ||
+            child == None) {
+            return 0;
+        }
+        if (IsClientWindow(m_display, child)) {
+            return child;
+        }
+        at = child;
+    }
+    return 0;
+}
+
+Window ClientSession::ActiveWindow() const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    Window active = 0;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display),
+                           XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &rest, &data) == Success &&
+        data != nullptr && count == 1) {
+        active = *reinterpret_cast<const Window*>(data);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return active;
+}
+
+void ClientSession::Activate(Window window) const {
+    testing_support::Xdotool("windowactivate " + std::to_string(window));
+}
+
+void ClientSession::StartWindowManager() {
+    m_windowManager = Spawn({"/usr/bin/openbox", "--sm-disable"});
+    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    WaitUntil(
+        "the window manager to run",
+        [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long rest = 0;
+            unsigned char* data = nullptr;
+            const bool found =
+                XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False,
+                                   XA_WINDOW, &type, &format, &count, &rest, &data) == Success &&
+                count == 1;
+            if (data != nullptr) {
+                XFree(data);
+            }
+            return found;
+        },
+        [] { return " no _NET_SUPPORTING_WM_CHECK on the root window"; });
 }
 
 std::vector<Window> ClientSession::MinimiseRequests() const {
@@ -500,6 +628,59 @@ std::pair<int, int> ClientSession::WaitForTrayIcons(size_t count) const {
     return {m_tray->IconCentreX(0), m_tray->IconCentreY()};
 }
 
+void ClientSession::StartStatusNotifierWatcher() {
+    m_watcher = std::make_unique<testing_support::StatusNotifierWatcher>(m_bus->address());
+    m_host = g_dbus_connection_new_for_address_sync(
+        m_bus->address().c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (m_host == nullptr) {
+        throw std::runtime_error("cannot connect to the test session bus");
+    }
+}
+
+std::vector<std::string> ClientSession::WaitForStatusNotifierItems(size_t count) const {
+    WaitUntil(
+        "the watcher to hold " + std::to_string(count) + " items",
+        [&] { return m_watcher->Items().size() == count; },
+        [&] { return Joined(m_watcher->Items()); });
+    return m_watcher->Items();
+}
+
+GVariant* ClientSession::CallItem(const std::string& item, const char* path,
+                                  const char* interface, const char* method,
+                                  GVariant* parameters) const {
+    GError* error = nullptr;
+    GVariant* reply =
+        g_dbus_connection_call_sync(m_host, item.c_str(), path, interface, method, parameters,
+                                    nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+    if (reply == nullptr) {
+        const std::string message = error != nullptr ? error->message : "no answer";
+        g_clear_error(&error);
+        throw std::runtime_error(std::string(method) + " on " + item + " failed: " + message);
+    }
+    return reply;
+}
+
+std::vector<std::pair<int, std::string>> ClientSession::ItemMenu(const std::string& item) const {
+    GVariant* layout = CallItem(item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                                g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+    auto entries = testing_support::MenuEntries(layout);
+    g_variant_unref(layout);
+    return entries;
+}
+
+void ClientSession::ActivateItem(const std::string& item) const {
+    g_variant_unref(CallItem(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                             g_variant_new("(ii)", 0, 0)));
+}
+
+void ClientSession::ClickItemMenu(const std::string& item, int id) const {
+    g_variant_unref(CallItem(item, "/MenuBar", "com.canonical.dbusmenu", "Event",
+                             g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0U)));
+}
+
 void ClientSession::MoveTo(int x, int y) const {
     testing_support::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
 }
@@ -514,12 +695,69 @@ void ClientSession::DoubleClick(int x, int y) const {
     testing_support::Xdotool("click --repeat 2 --delay 80 1");
 }
 
+void ClientSession::Drag(int fromX, int fromY, int toX, int toY) const {
+    MoveTo(fromX, fromY);
+    testing_support::Xdotool("mousedown 1");
+    if (HasWindowManager()) {
+        // The move starts once the client has handled the press and asked the window manager,
+        // which then holds the keyboard until the button goes up: only moves after that count.
+        WaitUntil(
+            "the window manager to start the move",
+            [&] {
+                const int grabbed = XGrabKeyboard(m_display, DefaultRootWindow(m_display), False,
+                                                  GrabModeAsync, GrabModeAsync, CurrentTime);
+                if (grabbed == GrabSuccess) {
+                    XUngrabKeyboard(m_display, CurrentTime);
+                    XSync(m_display, False);
+                }
+                return grabbed == AlreadyGrabbed;
+            },
+            [] { return " the keyboard is free"; });
+    }
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        MoveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+    }
+    testing_support::Xdotool("mouseup 1");
+}
+
 void ClientSession::Type(const std::string& text) const {
     testing_support::Xdotool("type --delay 30 " + Quoted(text));
 }
 
 void ClientSession::Key(const std::string& keys) const {
     testing_support::Xdotool("key " + keys);
+}
+
+void EnterGame(ClientSession& session) {
+    const Rect login = CentredRect(1024, 700);
+    session.StartSim();
+    session.StartClient();
+    session.WaitForShownRects({login, login});
+    // The page focused its user-name field. Without a window manager keys go to the window under
+    // the pointer; a window manager gives them to the window clicked.
+    if (session.HasWindowManager()) {
+        // A busy client may still be activating its background when the first click comes; as a
+        // person would, click again until the login window has the keyboard.
+        WaitUntil(
+            "the login window to take the keyboard",
+            [&] {
+                if (session.ActiveWindow() == session.WindowAt(login.x + 658, login.y + 441)) {
+                    return true;
+                }
+                session.Click(login.x + 658, login.y + 441);
+                return false;
+            },
+            [&] { return " active window " + std::to_string(session.ActiveWindow()); });
+    } else {
+        session.MoveTo(login.x + 658, login.y + 441);
+    }
+    session.Type("alice");
+    session.Key("Tab");
+    session.Type("secret");
+    session.Key("Return");
+    session.WaitForShownRects({Rect{0, 0, ClientSession::kScreenWidth, ClientSession::kScreenHeight}});
+    session.WaitForRequest("GET /game/enter.php?");
 }
 
 }  // namespace e2e

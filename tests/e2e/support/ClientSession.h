@@ -1,7 +1,7 @@
 // One end-to-end session: a temporary folder holding a copy of the client (its settings file sits
 // next to the executable), a private HOME whose default handler for web addresses and local files
-// records what it is asked to open, the user's folders (data, config, cache) beside HOME, with
-// HOME/Downloads named the download folder, a private Xvfb,
+// records what it is asked to open, the user's folders (data, config, cache, runtime) beside HOME,
+// with HOME/Downloads named the download folder, a private Xvfb, a private session bus,
 // platform-sim and the client, each process stopped by its own id. The test process is expected
 // to run in a network namespace of its own, since the client's addresses are fixed at build time.
 #pragma once
@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/SessionBus.h"
+#include "support/StatusNotifierWatcher.h"
 #include "support/XembedTray.h"
 #include "support/XvfbDisplay.h"
 
@@ -33,7 +35,7 @@ bool operator==(const Rect& a, const Rect& b);
 std::string Describe(const Rect& rect);
 
 struct ClientWindow {
-    Window id = 0;
+    Window id = 0;  // the client's own window, also where a window manager framed it
     std::string title;
     Rect rect;
     bool shown = false;  // viewable and reaching into the screen
@@ -91,8 +93,22 @@ public:
     std::vector<std::string> OpenedAddresses() const;
     std::string WaitForOpenedAddress(const std::string& part) const;
 
-    // The client's top-level windows, apart from the toolkit's never-shown leader window.
+    // A real window manager (openbox) for the client started after it, in place of a bare
+    // X server: it frames, stacks, minimises and keeps windows above.
+    void StartWindowManager();
+    bool HasWindowManager() const { return m_windowManager > 0; }
+
+    // The client's top-level windows, apart from the toolkit's never-shown leader window, from
+    // the bottom of the stacking order to the top.
     std::vector<ClientWindow> Windows() const;
+    // The atoms' names in the window's _NET_WM_STATE.
+    std::vector<std::string> WindowStates(Window window) const;
+    // The client window that a click at the screen point reaches, 0 for none.
+    Window WindowAt(int x, int y) const;
+    // The window the window manager made active (it has the keyboard), 0 for none.
+    Window ActiveWindow() const;
+    // Asks the window manager to activate the window, as a click on its task-bar entry does.
+    void Activate(Window window) const;
     std::vector<ClientWindow> ShownWindows() const;
     std::string DescribeShownWindows() const;
     // Waits until the shown windows are exactly those with the given rectangles (in any order).
@@ -108,9 +124,22 @@ public:
     // Waits until the tray holds exactly count icons; returns where a click hits the first.
     std::pair<int, int> WaitForTrayIcons(size_t count) const;
 
+    // A StatusNotifierWatcher on the session bus, as current desktops run, for the client
+    // started after it.
+    void StartStatusNotifierWatcher();
+    // Waits until the watcher holds exactly count items; returns their bus names.
+    std::vector<std::string> WaitForStatusNotifierItems(size_t count) const;
+    // The item's menu entries, id and label.
+    std::vector<std::pair<int, std::string>> ItemMenu(const std::string& item) const;
+    // What a desktop's host does on a left click on the item, and on a click on a menu entry.
+    void ActivateItem(const std::string& item) const;
+    void ClickItemMenu(const std::string& item, int id) const;
+
     void MoveTo(int x, int y) const;
     void Click(int x, int y, int button = 1) const;
     void DoubleClick(int x, int y) const;
+    // Presses the left button at one point, moves in steps to the other and lets go there.
+    void Drag(int fromX, int fromY, int toX, int toY) const;
     void Type(const std::string& text) const;
     void Key(const std::string& keys) const;
 
@@ -124,11 +153,18 @@ private:
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
     std::string m_folder;
+    // Calls the item as a desktop's host does; throws when it does not answer.
+    GVariant* CallItem(const std::string& item, const char* path, const char* interface,
+                       const char* method, GVariant* parameters) const;
+
     std::unique_ptr<testing_support::XvfbDisplay> m_xvfb;
+    std::unique_ptr<testing_support::SessionBus> m_bus;
     std::unique_ptr<testing_support::XembedTray> m_tray;
+    std::unique_ptr<testing_support::StatusNotifierWatcher> m_watcher;
+    GDBusConnection* m_host = nullptr;
+    pid_t m_windowManager = -1;
     ::Display* m_display = nullptr;
     pid_t m_sim = -1;
-    pid_t m_bus = -1;
     pid_t m_client = -1;
     std::vector<std::string> m_runAs;  // the setpriv command before the client's path; empty: as is
     int m_clientStatus = -1;
@@ -137,5 +173,8 @@ private:
 
 // The login window and its background, centred on the screen.
 Rect CentredRect(int width, int height);
+
+// Starts platform-sim and the client, logs in as "alice" and waits for the game window.
+void EnterGame(ClientSession& session);
 
 }  // namespace e2e
