@@ -21,6 +21,7 @@ CGlobalModule::~CGlobalModule() {
 void CGlobalModule::Reset() {
     LoadLaunchParameters();
     m_strRemoteVersion.clear();
+    m_upgradeOffer = UpgradeOffer{};
     m_strUserName.clear();
     m_strGameServer.clear();
     m_updateCheck.Reset();

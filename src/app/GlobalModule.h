@@ -73,7 +73,10 @@ public:
     StatisticsReporter m_stats{*this};
     UpdateCheck m_updateCheck;
 
+    // The version and the upgrader of the offer the player accepted, from a verified version file
+    // only; written on the worker that judged the file before the upgrader's task is posted.
     std::wstring m_strRemoteVersion;
+    UpgradeOffer m_upgradeOffer;
     std::wstring m_strLoginUrl;
     std::wstring m_strVersionCheckUrl;
     std::wstring m_strVersionDownLoadUrl;

@@ -1,6 +1,7 @@
 // Starting another program the way the client needs it: detached, without a shell, so that no
 // character of a path is ever interpreted.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 
 #include <string>
@@ -46,11 +47,29 @@ bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arg
 
     SpawnSetup setup;
     for (int stream = 0; stream < 3; ++stream) {
-        posix_spawn_file_actions_addopen(&setup.actions, stream, "/dev/null",
-                                         stream == 0 ? O_RDONLY : O_WRONLY, 0);
+        if (posix_spawn_file_actions_addopen(&setup.actions, stream, "/dev/null",
+                                             stream == 0 ? O_RDONLY : O_WRONLY, 0) != 0) {
+            return false;
+        }
     }
-    posix_spawnattr_setpgroup(&setup.attributes, 0);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP);
+    // Nothing of the client's but the three streams: no socket of a running transfer, no file of
+    // the toolkit's, whether or not it was opened close-on-exec.
+    if (posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3) != 0) {
+        return false;
+    }
+    // Every signal at its default and none blocked, whatever the client ignores or blocks; a
+    // session of its own, so that it outlives the client and its terminal.
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    if (posix_spawnattr_setsigdefault(&setup.attributes, &all) != 0 ||
+        posix_spawnattr_setsigmask(&setup.attributes, &none) != 0 ||
+        posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF |
+                                                        POSIX_SPAWN_SETSIGMASK |
+                                                        POSIX_SPAWN_SETSID) != 0) {
+        return false;
+    }
     pid_t child = 0;
     // The child is not waited for: the client ends right after it starts the upgrader, and
     // init reaps it then.
