@@ -22,7 +22,15 @@ void PostToLogin(CGlobalModule& app, UINT message, WPARAM wParam) {
 
 // After the offer the windows are hidden; an upgrade that cannot go on must bring them back, or
 // the client would live on with no window at all.
-void GiveUpUpgrade(CGlobalModule& app) { PostToLogin(app, WM_UPGRADE_WINDOWS, 1); }
+void GiveUpUpgrade(CGlobalModule& app) { PostToLogin(app, WM_UPGRADE_WINDOWS, kUpgradeFailed); }
+
+// The progress window's bar, told only when the percentage changes.
+void OnUpgraderProgress(CGlobalModule& app, std::intptr_t percent) {
+    const int now = static_cast<int>(percent);
+    if (app.m_nUpgradePercent.exchange(now) != now) {
+        PostToLogin(app, WM_UPGRADE_PROGRESS, static_cast<WPARAM>(now));
+    }
+}
 
 // The upgrader's private folder goes with the file: nothing of a failed upgrade stays.
 void RemoveUpgrader(const std::wstring& path) {
@@ -61,7 +69,8 @@ void OnVersionFile(CGlobalModule& app, std::int32_t result, const DownloadTask* 
     const std::wstring offer =
         ReplaceAll(L"检测到最新版本[%s]，确认更新！", L"%s", check.offer.version);
     MessageBoxW(app.m_formLogin.GetHwnd(), offer.c_str(), L"升级提醒", MB_OK);
-    PostToLogin(app, WM_UPGRADE_WINDOWS, 0);
+    app.m_nUpgradePercent = -1;
+    PostToLogin(app, WM_UPGRADE_WINDOWS, kUpgradeDownloading);
     if (!DownloadUpgrader(app.GetUpdateTasks(), app.m_strVersionDownLoadUrl, check.offer)) {
         GiveUpUpgrade(app);
     }
@@ -83,6 +92,7 @@ void OnUpgrader(CGlobalModule& app, std::int32_t result, const DownloadTask* tas
         return;
     }
     IniSetString(L"version", L"lastUpgradeVer", app.m_strRemoteVersion, GetLastUpgradeIniPath());
+    PostToLogin(app, WM_UPGRADE_WINDOWS, kUpgradeStarted);
     PostToLogin(app, WM_CLOSE_CLIENT, 0);
 }
 
@@ -90,10 +100,14 @@ void OnUpgrader(CGlobalModule& app, std::int32_t result, const DownloadTask* tas
 
 std::int32_t OnDownloadDone(void* pUserData, std::int32_t nTaskId, std::int32_t nEvent,
                             std::int32_t nValue, std::intptr_t nExtra) {
+    auto& app = *static_cast<CGlobalModule*>(pUserData);
+    if (nEvent == DOWNLOAD_PROGRESS && nTaskId == TASK_UPGRADER) {
+        OnUpgraderProgress(app, nExtra);
+        return 0;
+    }
     if (nEvent != DOWNLOAD_FINISHED) {
         return 0;
     }
-    auto& app = *static_cast<CGlobalModule*>(pUserData);
     const auto* task = reinterpret_cast<const DownloadTask*>(nExtra);
     switch (nTaskId) {
         case TASK_VERSION_FILE:

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -180,9 +181,23 @@ ClientSession::~ClientSession() {
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-pid_t ClientSession::Spawn(const std::vector<std::string>& argv) const {
+pid_t ClientSession::Spawn(const std::vector<std::string>& argv, bool careless) const {
+    const std::string leaked = Path("leaked");
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (careless) {
+            ::signal(SIGHUP, SIG_IGN);
+            ::signal(SIGPIPE, SIG_IGN);
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGUSR1);
+            ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+            const int fd = ::open(leaked.c_str(), O_WRONLY | O_CREAT, 0600);
+            if (fd >= 0 && fd != 5) {
+                ::dup2(fd, 5);  // dup2 leaves close-on-exec clear
+                ::close(fd);
+            }
+        }
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // no stray process when the test crashes
         ::setenv("HOME", Path("home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
@@ -227,6 +242,11 @@ void ClientSession::StartClient(const std::vector<std::string>& switches) {
     std::vector<std::string> argv = {Path("velkora")};
     argv.insert(argv.end(), switches.begin(), switches.end());
     m_client = Spawn(argv);
+}
+
+void ClientSession::StartClientLikeACarelessLauncher() {
+    m_clientStatus = -1;
+    m_client = Spawn({Path("velkora")}, true);
 }
 
 bool ClientSession::ClientRunning() {

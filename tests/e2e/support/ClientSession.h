@@ -65,6 +65,10 @@ public:
     void StopSim();
     // switches: the command line after the program's path.
     void StartClient(const std::vector<std::string>& switches = {});
+    // Starts the client the way a careless launcher would (nohup's way): SIGHUP and SIGPIPE
+    // ignored, SIGUSR1 blocked and descriptor 5 left open, all of which a program it starts
+    // would inherit unless the client prevents it.
+    void StartClientLikeACarelessLauncher();
     int WaitForClientExit();  // the exit code; throws when the client does not end in time
     int StopClient();         // SIGTERM; the exit code
     bool ClientRunning();
@@ -106,7 +110,7 @@ public:
     const std::string& folder() const { return m_folder; }
 
 private:
-    pid_t Spawn(const std::vector<std::string>& argv) const;
+    pid_t Spawn(const std::vector<std::string>& argv, bool careless = false) const;
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
     std::string m_folder;

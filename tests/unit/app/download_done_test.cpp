@@ -167,6 +167,7 @@ protected:
 
 constexpr UINT kHide = WM_UPGRADE_WINDOWS;
 constexpr UINT kShowAgain = WM_UPGRADE_WINDOWS + 1;
+constexpr UINT kStarted = WM_UPGRADE_WINDOWS + 2;
 
 TEST_F(UpgradeFlowTest, OnlyAVerifiedNewerVersionFileIsOffered) {
     struct Case {
@@ -245,9 +246,26 @@ TEST_F(UpgradeFlowTest, TheVerifiedUpgraderIsStartedWithSlashSAndTheClientCloses
     EXPECT_EQ(info.st_mode & 0777, 0700u);  // the user's alone
     EXPECT_EQ(IniGetString(L"version", L"lastUpgradeVer", L"", GetLastUpgradeIniPath()),
               L"3.0.0.2");
-    EXPECT_EQ(PostedToLogin(), (std::vector<UINT>{WM_CLOSE_CLIENT}));
+    EXPECT_EQ(PostedToLogin(), (std::vector<UINT>{kStarted, WM_CLOSE_CLIENT}));
     plat::RemoveFile(GetLastUpgradeIniPath());
     plat::RemoveFile(upgrader);
+}
+
+// The upgrader's progress reaches the progress window once per change of percentage; no other
+// task's progress does.
+TEST_F(UpgradeFlowTest, TheUpgradersProgressDrivesTheProgressWindow) {
+    for (std::intptr_t percent : {0, 0, 10, 10, 10, 55, 100, 100}) {
+        OnDownloadDone(&m_app, TASK_UPGRADER, DOWNLOAD_PROGRESS, 0, percent);
+    }
+    OnDownloadDone(&m_app, TASK_VERSION_FILE, DOWNLOAD_PROGRESS, 0, 50);
+    OnDownloadDone(&m_app, TASK_INSTALL_REPORT, DOWNLOAD_PROGRESS, 0, 50);
+    std::vector<WPARAM> percents;
+    for (const MSG& msg : plat::fake::PendingMessages()) {
+        ASSERT_EQ(msg.hwnd, m_app.m_formLogin.GetHwnd());
+        ASSERT_EQ(msg.message, WM_UPGRADE_PROGRESS);
+        percents.push_back(msg.wParam);
+    }
+    EXPECT_EQ(percents, (std::vector<WPARAM>{0, 10, 55, 100}));
 }
 
 TEST_F(UpgradeFlowTest, AnUpgraderThatCannotBeVerifiedOrRunBringsTheWindowsBack) {
