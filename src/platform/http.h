@@ -35,8 +35,8 @@ public:
     bool Connect(const HttpAddress& address);
     bool OpenRequest(const std::wstring& verb);
     // Before SendRequest: the whole exchange, from SendRequest on, fails once it has taken longer
-    // than timeLimit, and the body fails once more than maxBodyBytes of it arrived (a response
-    // that announces more fails at once). Without a call neither is limited.
+    // than timeLimit, and the body fails once more than maxBodyBytes of it arrived (the caller
+    // judges the announced length). Without a call neither is limited.
     bool SetLimits(std::chrono::milliseconds timeLimit, std::uint64_t maxBodyBytes);
     // A "Name: value" line without its line end; replaces a header of the same name.
     bool AddRequestHeader(const std::wstring& header);

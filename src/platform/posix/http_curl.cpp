@@ -261,10 +261,6 @@ bool HttpClient::SendRequest(const void* body, std::uint32_t length) {
     if (impl.timeLimitMs > 0) {
         ok = ok && curl_easy_setopt(impl.easy, CURLOPT_TIMEOUT_MS, impl.timeLimitMs) == CURLE_OK;
     }
-    if (impl.maxBodyBytes >= 0) {
-        ok = ok && curl_easy_setopt(impl.easy, CURLOPT_MAXFILESIZE_LARGE, impl.maxBodyBytes) ==
-                       CURLE_OK;
-    }
     if (!ok || curl_multi_add_handle(impl.multi, impl.easy) != CURLM_OK) {
         return false;
     }
