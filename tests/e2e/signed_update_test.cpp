@@ -118,10 +118,14 @@ TEST(SignedUpdate, ATamperedUpgraderIsNotRunAndTheLoginComesBack) {
     session.WaitForShownTitle("升级提醒");
     session.Key("Return");
     session.WaitForRequest(kUpgrader);
+    // The private folder exists from before the request; a refused upgrader takes it away, then
+    // brings the login back.
+    WaitUntil(
+        "the refused upgrader's folder to go", [&] { return UpgraderLeftovers(session).empty(); },
+        [&] { return " " + std::to_string(UpgraderLeftovers(session).size()) + " folder(s)"; });
     WaitForLogin(session);
     EXPECT_TRUE(session.ClientRunning());
     EXPECT_EQ(LastUpgrade(session), "");
-    EXPECT_TRUE(UpgraderLeftovers(session).empty());
     EXPECT_EQ(session.StopClient(), 0);
     // The tampered stand-in records "TAMP:" when it runs; nothing ran at all.
     EXPECT_EQ(ReadText(session.folder() + "/upgrader.log"), "");
