@@ -134,7 +134,8 @@ TEST(SignedUpdate, ATamperedUpgraderIsNotRunAndTheLoginComesBack) {
 // A server that sends a byte a second would keep the download, and the hidden client, for good.
 TEST(SignedUpdate, ATricklingUpgraderEndsWithinItsLimitShowingProgressMeanwhile) {
     ClientSession session;
-    session.StartSim({"--current-version", "3.0.0.2", "--trickle-upgrader", "1000"});
+    // Two bytes a second: the stand-in script takes over a minute, past the test's patience.
+    session.StartSim({"--current-version", "3.0.0.2", "--trickle-upgrader", "500"});
     session.StartClient();
     session.WaitForShownTitle("升级提醒");
     session.Key("Return");
@@ -175,7 +176,9 @@ TEST(SignedUpdate, TheUpgraderStartsWithNothingOfTheClientsButItsThreeStreams) {
 // Before, "/setupsucc" against a trickling statistics host was still running after 80 s.
 TEST(SignedUpdate, AnInstallReportToATricklingHostEndsWithinItsLimit) {
     ClientSession session("[Common]\nRunCount=4\n");
-    session.StartSim({"--trickle", "stats=15000"});  // three bytes: 45 s, past the test's patience
+    // Two bytes a second, fast enough for any stall detection, of an answer under the size cap
+    // that takes half an hour.
+    session.StartSim({"--trickle", "stats=500", "--pad", "stats=4000"});
     session.StartClient({"/setupsucc"});
     EXPECT_NE(session.WaitForRequest(kReport).find("&ext_1=2&"), std::string::npos);
     EXPECT_EQ(session.WaitForClientExit(), 0);

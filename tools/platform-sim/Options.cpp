@@ -106,6 +106,14 @@ Options ParseOptions(int argc, const char* const* argv) {
                                   value + "'");
             }
             options[host].trickleMs = *ms;
+        } else if (option == "--pad") {
+            const auto [host, text] = SplitHostValue(option, value);
+            const auto bytes = ParseNumber(text, 1, 64 * 1024 * 1024);
+            if (!bytes) {
+                throw OptionError(option + ": expected HOST=BYTES (1 to 67108864), got '" + value +
+                                  "'");
+            }
+            options[host].padBytes = *bytes;
         } else if (option == "--trickle-upgrader") {
             const auto ms = ParseNumber(value, 1, 600000);
             if (!ms) {
@@ -178,6 +186,7 @@ std::string UsageText() {
         "  --tamper-upgrader             serve an upgrader other than the one signed\n"
         "  --trickle HOST=MS             send the bodies of HOST one byte every MS milliseconds\n"
         "  --trickle-upgrader MS         send the upgrader alone so\n"
+        "  --pad HOST=BYTES              pad the bodies of HOST with spaces to BYTES\n"
         "  --log FILE                    append the request log to FILE (default stdout)\n"
         "  --upgrader-log FILE           where the served upgrader records its arguments\n"
         "                                (default upgrader.log next to the request log)\n"

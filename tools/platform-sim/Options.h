@@ -13,6 +13,7 @@ struct HostOptions {
     int delayMs = 0;
     int errorStatus = 0;  // 0: answer normally
     int trickleMs = 0;    // 0: bodies at once; else one byte every trickleMs
+    int padBytes = 0;     // bodies shorter than this are padded with spaces to it
 };
 
 struct Options {

@@ -4,11 +4,15 @@
 
 void SendBody(httplib::Response& res, const std::string& body, const std::string& type,
               const BodyPacing& pacing) {
-    if (pacing.trickleMs <= 0 || body.empty()) {
-        res.set_content(body, type);
+    std::string padded = body;
+    if (padded.size() < pacing.padTo) {
+        padded.resize(pacing.padTo, ' ');
+    }
+    if (pacing.trickleMs <= 0 || padded.empty()) {
+        res.set_content(padded, type);
         return;
     }
-    auto shared = std::make_shared<const std::string>(body);
+    auto shared = std::make_shared<const std::string>(std::move(padded));
     res.set_content_provider(
         shared->size(), type,
         [shared, pacing](size_t offset, size_t, httplib::DataSink& sink) {

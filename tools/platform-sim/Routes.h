@@ -14,6 +14,7 @@
 // wait, which gives false once the stand-in stops.
 struct BodyPacing {
     int trickleMs = 0;
+    std::size_t padTo = 0;  // bodies shorter than this get spaces up to it
     std::function<bool(int ms)> wait;
 };
 

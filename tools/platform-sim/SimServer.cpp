@@ -60,7 +60,8 @@ void SimServer::Configure(Listener& listener) {
             m_log.Write(name, port, req.method, req.target, res.status);
         });
     AddRoutes(listener.host, server, m_options,
-              BodyPacing{options.trickleMs, [this](int ms) { return Delay(ms); }});
+              BodyPacing{options.trickleMs, static_cast<std::size_t>(options.padBytes),
+                         [this](int ms) { return Delay(ms); }});
 }
 
 void SimServer::Start() {

@@ -295,6 +295,15 @@ TEST(PlatformSim, TampersTheUpgraderItServes) {
     EXPECT_EQ(tampered.Stop(), 0);
 }
 
+TEST(PlatformSim, PadsAndTricklesOnlyWhatItIsTold) {
+    Sim sim({"--pad", "stats=10", "--trickle-upgrader", "1"});
+    ASSERT_TRUE(sim.running());
+    EXPECT_EQ(sim.Get("stats", "/controller/istat.controller.php")->body, "ok\n       ");
+    EXPECT_EQ(sim.Get("download", "/Tiv/vlk/official/Rared_Uruvir.exe")->body.rfind("#!/bin/sh", 0),
+              0u);
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
 TEST(PlatformSim, RefusesAKeyItCannotRead) {
     Sim sim({"--current-version", "3.0.0.2", "--sign-key", "/no/such/key"});
     EXPECT_FALSE(sim.running());
@@ -364,6 +373,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "/controller/istat.controller.php?item=x",
                   200,
                   600},
+        // Ten bytes, one every 100 ms.
+        FaultCase{"TrickleAndPad",
+                  {"--trickle", "stats=100", "--pad", "stats=10"},
+                  "stats",
+                  "/controller/istat.controller.php?item=x",
+                  200,
+                  900},
         // Refused even though it was given an address: nothing listens there.
         FaultCase{
             "Refused", {"--host", kRefusedPay, "--refuse", "pay"}, "pay", "/select.php", 0, 0}),
