@@ -95,8 +95,10 @@ protected:
             release.WaitFor(std::chrono::seconds(5));
             res.set_content("late", "text/plain");
         });
-        server.server().Post(
-            "/form", [this](const httplib::Request& req, httplib::Response&) { received = req; });
+        server.server().Post("/form", [this](const httplib::Request& req, httplib::Response&) {
+            std::lock_guard<std::mutex> guard(receivedLock);
+            received = req;
+        });
         server.Start();
     }
     void TearDown() override { release.Open(); }
