@@ -54,6 +54,9 @@ DownloadTask TaskFor(const std::string& url, const std::string& file, Signal& si
     task.strFilePath = std::filesystem::path(file).wstring();
     task.pfnCallback = &Signal::Callback;
     task.pUserData = &signal;
+    // The size of an upgrader, not of a version file; time as the upgrader would get it.
+    task.nMaxBytes = std::int64_t{1} << 32;
+    task.nTimeLimitMs = std::int64_t{3600} * 1000;
     return task;
 }
 

@@ -101,6 +101,16 @@ strip_backdrop 33 33 4
 rsvg-convert -w 33 -h 33 "$SVG/icon.svg" -o "$TMP/icon33.png"
 keyed "$TMP/icon33.png" "$TMP/backdrop.png" "$OUT/game_icon.bmp"
 
+# --- the upgrade's progress window: its panel and the bar's two parts, opaque ---
+while read -r name w h; do
+    rsvg-convert -w "$w" -h "$h" "$SVG/$name.svg" -o "$TMP/$name.png"
+    convert "$TMP/$name.png" -alpha off -type TrueColor "BMP3:$OUT/$name.bmp"
+done <<'LIST'
+progress_panel 360 96
+progress_track 8 12
+progress_fill 8 12
+LIST
+
 # --- the program icon ---
 icons=()
 for size in 16 24 32 48; do

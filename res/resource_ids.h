@@ -52,6 +52,11 @@
 #define IDB_GAME_SERVICE 146
 #define IDB_GAME_SERVICE_HOVER 164
 
+/* The upgrade's progress window */
+#define IDB_PROGRESS_PANEL 181
+#define IDB_PROGRESS_TRACK 182
+#define IDB_PROGRESS_FILL 183
+
 /* Program icon (window class, notification area) */
 #define IDI_MAIN 151
 

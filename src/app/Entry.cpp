@@ -49,14 +49,20 @@ void LeaveGame() {
     RedrawWindow(login, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-// The login and background windows hidden for the upgrade, or shown again after it failed (unless
-// the game window is open, which the player is still using).
-void ShowClientWindows(bool show) {
+// The login and background windows hidden for the upgrade's download, with the progress window in
+// their place; the progress window gone as the upgrader starts; or the login windows shown again
+// after the upgrade failed (unless the game window is open, which the player is still using).
+void ShowClientWindows(WPARAM stage) {
     HWND login = g_module.m_formLogin.GetHwnd();
     HWND back = g_module.m_formBack.GetHwnd();
-    if (!show) {
+    if (stage == kUpgradeDownloading) {
         ShowWindow(login, SW_HIDE);
         ShowWindow(back, SW_HIDE);
+        g_module.m_formProgress.ShowFor(g_module.m_strRemoteVersion);
+        return;
+    }
+    g_module.m_formProgress.Hide();
+    if (stage != kUpgradeFailed) {
         return;
     }
     if (g_module.m_pFormGame != nullptr) {
@@ -75,8 +81,15 @@ LRESULT MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == WM_UPGRADE_WINDOWS) {
-        ShowClientWindows(wParam != 0);
+        ShowClientWindows(wParam);
         return 0;
+    }
+    if (message == WM_UPGRADE_PROGRESS) {
+        g_module.m_formProgress.SetPercent(static_cast<int>(wParam));
+        return 0;
+    }
+    if (hWnd != nullptr && hWnd == g_module.m_formProgress.GetHwnd()) {
+        return g_module.m_formProgress.WindowProc(hWnd, message, wParam, lParam);
     }
     if (hWnd == g_module.m_formLogin.GetHwnd()) {
         return g_module.m_formLogin.WindowProc(hWnd, message, wParam, lParam);

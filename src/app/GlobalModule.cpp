@@ -22,6 +22,8 @@ CGlobalModule::~CGlobalModule() {
 void CGlobalModule::Reset() {
     LoadLaunchParameters();
     m_strRemoteVersion.clear();
+    m_upgradeOffer = UpgradeOffer{};
+    m_nUpgradePercent = -1;
     m_strUserName.clear();
     m_strGameServer.clear();
     m_updateCheck.Reset();
@@ -29,7 +31,8 @@ void CGlobalModule::Reset() {
     // Windows of an earlier run are forgotten, not destroyed: their backend may be gone.
     m_pFormGame = nullptr;
     m_retiredGame.reset();
-    for (CKXForm* form : {static_cast<CKXForm*>(&m_formBack), static_cast<CKXForm*>(&m_formLogin)}) {
+    for (CKXForm* form : {static_cast<CKXForm*>(&m_formBack), static_cast<CKXForm*>(&m_formLogin),
+                          static_cast<CKXForm*>(&m_formProgress)}) {
         form->m_hWnd = nullptr;
         form->m_children.clear();
     }

@@ -2,6 +2,7 @@
 // statistics reporter and the launch parameters, built before the entry function runs.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "windows/FormBack.h"
 #include "windows/FormGame.h"
 #include "windows/FormLogin.h"
+#include "windows/FormProgress.h"
 
 class CDownloadPool;
 
@@ -68,6 +70,7 @@ public:
     wchar_t m_szWindowClass[100] = {};
     CFormBack m_formBack{*this};
     CFormLogin m_formLogin{*this};
+    CFormProgress m_formProgress{*this};
     CFormGame* m_pFormGame = nullptr;
     // Null when it could not be made: every later post then does nothing.
     std::unique_ptr<CDownloadPool> m_pTaskPool;
@@ -75,7 +78,12 @@ public:
     UpdateCheck m_updateCheck;
     bool m_bCheckForUpdates = build::kCheckForUpdates;
 
+    // The version and the upgrader of the offer the player accepted, from a verified version file
+    // only; written on the worker that judged the file before the upgrader's task is posted.
     std::wstring m_strRemoteVersion;
+    UpgradeOffer m_upgradeOffer;
+    // The upgrader's last percentage told to the progress window; -1 before the first.
+    std::atomic<int> m_nUpgradePercent{-1};
     std::wstring m_strLoginUrl;
     std::wstring m_strVersionCheckUrl;
     std::wstring m_strVersionDownLoadUrl;

@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/BuildUpdate.h"
+#include "platform/signature.h"
+
+// What a version file or a report answer may hold at most.
+inline constexpr std::int64_t kSmallTransferMaxBytes = 64 * 1024;
+
 enum DownloadEvent {
     DOWNLOAD_STARTED = 1,
     DOWNLOAD_PROGRESS = 2,
@@ -31,4 +37,18 @@ struct DownloadTask {
     std::int32_t bAppendUrlFileName = 0;
     std::int32_t bAppendGuidFileName = 0;  // ignored when bAppendUrlFileName is set
     std::int32_t bDeleteOnFailure = 1;
+
+    // Limits, each failing the task: the body's announced length and the bytes received may not
+    // pass nMaxBytes; the whole transfer, connection included, may not take longer than
+    // nTimeLimitMs.
+    std::int64_t nMaxBytes = kSmallTransferMaxBytes;
+    std::int64_t nTimeLimitMs = std::int64_t{build::kTransferSeconds} * 1000;
+    // The address, and every redirection, must be https.
+    std::int32_t bHttpsOnly = 0;
+    // The written file is flushed to the disk before the task succeeds.
+    std::int32_t bSyncFile = 0;
+
+    // Filled by a transfer that wrote a file: the bytes written and their SHA-256.
+    std::int64_t nBytesWritten = 0;
+    plat::Sha256Digest fileSha256{};
 };

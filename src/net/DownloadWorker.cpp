@@ -14,9 +14,23 @@ constexpr std::chrono::milliseconds kIdleWait{10000};
 constexpr std::chrono::milliseconds kRetryPauseStep{100};
 constexpr int kRetryPauseSteps = 10;
 
+// A callback that throws must not end the worker: what it was doing is simply over.
 void Notify(const DownloadTask& task, std::int32_t event, std::int32_t value, std::intptr_t extra) {
-    if (task.pfnCallback != nullptr) {
+    if (task.pfnCallback == nullptr) {
+        return;
+    }
+    try {
         task.pfnCallback(task.pUserData, task.nTaskId, event, value, extra);
+    } catch (...) {
+    }
+}
+
+// One attempt; an exception (out of memory, a progress callback that throws) fails it.
+DownloadResult Attempt(DownloadTask& task, const std::atomic<bool>& stop) {
+    try {
+        return Download(task, stop);
+    } catch (...) {
+        return DOWNLOAD_E_READ;
     }
 }
 
@@ -39,7 +53,11 @@ std::int32_t CDownloadWorker::Loop(void* param) {
             self->m_wakeUp.Wait(kIdleWait);
             continue;
         }
-        self->RunTask(pooled->task);
+        // Nothing thrown may end the worker's thread (and with it the process): the task fails.
+        try {
+            self->RunTask(pooled->task);
+        } catch (...) {
+        }
     }
     return 0;
 }
@@ -54,7 +72,7 @@ void CDownloadWorker::RunTask(DownloadTask& task) {
                 break;
             }
         }
-        result = Download(task, m_thread.StopFlag());
+        result = Attempt(task, m_thread.StopFlag());
         if (result == DOWNLOAD_OK) {
             break;
         }

@@ -1,12 +1,14 @@
 #include "net/HttpDownloader.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "base/Folders.h"
 #include "base/GuidText.h"
 #include "net/AddressParts.h"
 #include "platform/file.h"
 #include "platform/http.h"
+#include "platform/signature.h"
 
 namespace {
 
@@ -44,10 +46,18 @@ DownloadResult Download(DownloadTask& task, const std::atomic<bool>& stop) {
     // A step that fails because the stop interrupted it reports the stop, not the step.
     auto failed = [&stop](DownloadResult code) { return stop.load() ? DOWNLOAD_STOPPED : code; };
 
+    task.nBytesWritten = 0;
+    task.fileSha256 = {};
     plat::HttpAddress address;
-    if (!SplitAddress(task.strURL, address)) {
+    if (!SplitAddress(task.strURL, address) || (task.bHttpsOnly && !address.secure) ||
+        task.nMaxBytes < 0 || task.nTimeLimitMs <= 0) {
         return DOWNLOAD_E_CONNECT;
     }
+    // The client library keeps the limit while it waits; the deadline here catches what passes
+    // between its steps.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(task.nTimeLimitMs);
+    auto late = [deadline] { return std::chrono::steady_clock::now() > deadline; };
     plat::HttpClient client(kUserAgent, stop);
     if (!client.IsOpen()) {
         return DOWNLOAD_E_CONNECT;
@@ -63,6 +73,8 @@ DownloadResult Download(DownloadTask& task, const std::atomic<bool>& stop) {
     }
     const bool post = task.pPostData != nullptr;
     if (!client.OpenRequest(post ? L"POST" : L"GET") ||
+        !client.SetLimits(std::chrono::milliseconds(task.nTimeLimitMs),
+                          static_cast<std::uint64_t>(task.nMaxBytes)) ||
         (post && !client.AddRequestHeader(kFormContentType))) {
         return failed(DOWNLOAD_E_REQUEST);
     }
@@ -87,7 +99,8 @@ DownloadResult Download(DownloadTask& task, const std::atomic<bool>& stop) {
 
     task.strFilePath = ComposeOutputPath(task);
     std::uint32_t contentLength = 0;
-    if (!client.QueryContentLength(contentLength)) {
+    if (!client.QueryContentLength(contentLength) ||
+        static_cast<std::int64_t>(contentLength) > task.nMaxBytes) {
         return DOWNLOAD_E_STATUS;
     }
     if (stop.load()) {
@@ -99,10 +112,14 @@ DownloadResult Download(DownloadTask& task, const std::atomic<bool>& stop) {
     }
     static_assert(kBlockSize <= 64 * 1024, "the block lives on the worker's stack");
     char block[kBlockSize];
+    plat::Sha256 hash;
     std::uint32_t remaining = contentLength;
     while (remaining > 0) {
         if (stop.load()) {
             return DOWNLOAD_STOPPED;
+        }
+        if (late()) {
+            return DOWNLOAD_E_READ;
         }
         std::uint32_t read = 0;
         // The server closing before the announced length is a failed read, so the loop cannot
@@ -112,9 +129,16 @@ DownloadResult Download(DownloadTask& task, const std::atomic<bool>& stop) {
         }
         remaining -= read;
         ReportProgress(task, Percent(contentLength - remaining, contentLength));
-        if (!file.Write(block, read)) {
+        if (!file.Write(block, read) || !hash.Update(block, read)) {
             return DOWNLOAD_E_WRITE;
         }
+        task.nBytesWritten += read;
+    }
+    if (late()) {
+        return DOWNLOAD_E_READ;
+    }
+    if ((task.bSyncFile && !file.Sync()) || !hash.Finish(task.fileSha256)) {
+        return DOWNLOAD_E_WRITE;
     }
     return DOWNLOAD_OK;
 }

@@ -57,6 +57,8 @@ public:
     bool Create(const std::wstring& path);
     // False unless every byte was written.
     bool Write(const void* data, std::uint32_t length);
+    // Flushes what was written to the disk; false when it could not.
+    bool Sync();
 
 private:
     struct Impl;
@@ -66,7 +68,17 @@ private:
 // False when nothing could be removed, a missing file included.
 bool RemoveFile(const std::wstring& path);
 
-// Lets the file's owner execute it, keeping the rest of its mode; false when it could not.
+// Lets the file's owner, and nobody else, read, write and execute it; false when it could not.
 bool MakeExecutableForUser(const std::wstring& path);
+
+// A new folder in parent, named prefix and a unique ending, that only the user can enter or
+// change; its path with a trailing separator, or empty when none could be made.
+std::wstring MakePrivateFolder(const std::wstring& parent, const std::wstring& prefix);
+
+// Removes an empty folder; false when it could not.
+bool RemoveFolder(const std::wstring& path);
+
+// The whole file when it holds at most limit bytes; false when it cannot be read or is larger.
+bool ReadSmallFile(const std::wstring& path, std::size_t limit, std::string& bytes);
 
 }  // namespace plat

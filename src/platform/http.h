@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,9 +34,14 @@ public:
     bool IsOpen() const;
     bool Connect(const HttpAddress& address);
     bool OpenRequest(const std::wstring& verb);
+    // Before SendRequest: the whole exchange, from SendRequest on, fails once it has taken longer
+    // than timeLimit, and the body fails once more than maxBodyBytes of it arrived (the caller
+    // judges the announced length). Without a call neither is limited.
+    bool SetLimits(std::chrono::milliseconds timeLimit, std::uint64_t maxBodyBytes);
     // A "Name: value" line without its line end; replaces a header of the same name.
     bool AddRequestHeader(const std::wstring& header);
-    // Sends the request and waits for the final response's headers (redirections are followed).
+    // Sends the request and waits for the final response's headers. Redirections are followed,
+    // from an https address only to https addresses.
     // False for any failure to reach the server, including a refused TLS handshake.
     bool SendRequest(const void* body, std::uint32_t length);
     bool QueryStatusCode(std::uint32_t& status);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/DownloadTask.h"
+#include "update/VersionFile.h"
 
 class CDownloadPool;
 
@@ -28,6 +29,14 @@ private:
     std::atomic<bool> m_bPosted{false};
 };
 
-// Fetches the upgrader to its fixed path; false when no request could be posted, so that no
-// answer will ever come.
-bool DownloadUpgrader(const UpdateTasks& tasks, const std::wstring& upgraderUrl);
+// The file name the upgrader is saved under, whatever its address ends with.
+inline constexpr wchar_t kUpgraderFileName[] = L"TivStavelUpgrade.exe";
+
+// Fetches the upgrader of a verified offer into a new private folder of the upgrade folder,
+// limited to the offer's size and to a time by that size; false when no request could be posted,
+// so that no answer will ever come.
+bool DownloadUpgrader(const UpdateTasks& tasks, const std::wstring& upgraderUrl,
+                      const UpgradeOffer& offer);
+
+// Whether update downloads must stay https: so when the build's download host is https.
+bool UpdatesNeedHttps();

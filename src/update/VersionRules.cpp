@@ -66,6 +66,24 @@ bool IsVersionInRange(const std::wstring& range) {
     return false;
 }
 
+bool IsComparableVersion(const std::wstring& version) {
+    const std::vector<std::wstring> parts = SplitText(version, L'.');
+    auto digits = [](const std::wstring& part) {
+        return !part.empty() &&
+               part.find_first_not_of(L"0123456789") == std::wstring::npos;
+    };
+    if (parts.size() != 4 || version.back() == L'.' || !digits(parts[0]) || parts[0].size() > 4 ||
+        parts[0][0] == L'0') {
+        return false;
+    }
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i].size() != 1 || !digits(parts[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ShouldOfferUpgrade(const std::wstring& current, const std::wstring& range,
                         const std::wstring& last) {
     const int remote = VersionToInt(current);

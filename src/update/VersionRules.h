@@ -14,5 +14,9 @@ int VersionToInt(const std::wstring& version);
 std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);
 // "upgraderange": single numbers and low-high ranges, comma-separated; empty allows every version.
 bool IsVersionInRange(const std::wstring& range);
+// Four dotted parts that VersionToInt orders as the parts themselves: the first 1 to 9999 without
+// a leading zero, the other three one digit each ("3.0.0.1"). "3.0.0.10" is not: it reads 30010,
+// above "3.0.1.0" (3010). Signed version files must name their version so.
+bool IsComparableVersion(const std::wstring& version);
 bool ShouldOfferUpgrade(const std::wstring& current, const std::wstring& range,
                         const std::wstring& last);

@@ -1,6 +1,10 @@
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "Routes.h"
+#include "SignedVersionFile.h"
 
 namespace {
 
@@ -12,25 +16,76 @@ std::string ShellQuoted(const std::string& text) {
     return out + "'";
 }
 
+std::string ReadAll(const std::string& path, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error(std::string("cannot read the ") + what + " '" + path + "'");
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The client saves the upgrader as an executable and starts it with "/S"; on Linux a shell
+// script can stand in for it and tell the tests how it was started.
+std::string RecordingUpgrader(const std::string& logPath) {
+    return "#!/bin/sh\n"
+           "# Velkora upgrader stand-in: records its arguments and ends.\n"
+           "printf 'args: %s\\n' \"$*\" >> " +
+           ShellQuoted(logPath) + "\nexit 0\n";
+}
+
+// The same size, another hash. The recording script, tampered, still records, under another
+// word, so that a test sees it if it ever ran.
+std::string Tampered(std::string upgrader) {
+    const std::size_t at = upgrader.find("'args:");
+    if (at != std::string::npos) {
+        upgrader.replace(at, 6, "'TAMP:");
+    } else if (!upgrader.empty()) {
+        upgrader.back() = static_cast<char>(upgrader.back() ^ 1);
+    }
+    return upgrader;
+}
+
+std::string VersionFile(const Options& options, const std::string& upgrader) {
+    if (!options.versionFilePath.empty()) {
+        return ReadAll(options.versionFilePath, "version file");
+    }
+    update_sign::VersionFileFields fields;
+    fields.version = options.currentVersion;
+    fields.range = options.upgradeRange;
+    fields.upgraderSize = upgrader.size();
+    fields.upgraderSha256 = update_sign::Sha256Hex(upgrader);
+    fields.expires = options.expires;
+    if (options.unsignedVersionFile || !update_sign::IsComparableVersion(fields.version)) {
+        // What an older server publishes: the original keys (and, here, the new ones), no signature.
+        return "[version]\ncurrentversion=" + fields.version + "\nupgraderange=" + fields.range +
+               "\nupgradersize=" + std::to_string(fields.upgraderSize) +
+               "\nupgradersha256=" + fields.upgraderSha256 + "\nexpires=" + fields.expires + "\n";
+    }
+    return update_sign::SignedVersionFile(fields,
+                                          update_sign::SigningKey::Load(options.signKeyPath));
+}
+
 }  // namespace
 
-void AddDownloads(httplib::Server& server, const Options& options) {
-    const std::string versionFile = "[version]\ncurrentversion=" + options.currentVersion +
-                                    "\nupgraderange=" + options.upgradeRange + "\n";
+void AddDownloads(httplib::Server& server, const Options& options, const BodyPacing& pacing) {
+    const std::string upgrader = options.upgraderPath.empty()
+                                     ? RecordingUpgrader(options.upgraderLogPath)
+                                     : ReadAll(options.upgraderPath, "upgrader");
+    const std::string versionFile = VersionFile(options, upgrader);
     server.Get("/Tiv/vlk/official/app.ini",
-               [versionFile](const httplib::Request&, httplib::Response& res) {
-                   res.set_content(versionFile, "text/plain; charset=utf-8");
+               [versionFile, pacing](const httplib::Request&, httplib::Response& res) {
+                   SendBody(res, versionFile, "text/plain; charset=utf-8", pacing);
                });
 
-    // The client saves the upgrader as an executable and starts it with "/S"; on Linux a shell
-    // script can stand in for it and tell the tests how it was started.
-    const std::string upgrader =
-        "#!/bin/sh\n"
-        "# Velkora upgrader stand-in: records its arguments and ends.\n"
-        "printf 'args: %s\\n' \"$*\" >> " +
-        ShellQuoted(options.upgraderLogPath) + "\nexit 0\n";
+    const std::string served = options.tamperUpgrader ? Tampered(upgrader) : upgrader;
+    BodyPacing upgraderPacing = pacing;
+    if (options.upgraderTrickleMs > 0) {
+        upgraderPacing.trickleMs = options.upgraderTrickleMs;
+    }
     server.Get("/Tiv/vlk/official/Rared_Uruvir.exe",
-               [upgrader](const httplib::Request&, httplib::Response& res) {
-                   res.set_content(upgrader, "application/octet-stream");
+               [served, upgraderPacing](const httplib::Request&, httplib::Response& res) {
+                   SendBody(res, served, "application/octet-stream", upgraderPacing);
                });
 }

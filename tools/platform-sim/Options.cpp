@@ -48,12 +48,21 @@ std::string DefaultUpgraderLog(const std::string& logPath) {
 Options ParseOptions(int argc, const char* const* argv) {
     Options options;
     options.currentVersion = sim_defaults::kClientVersion;
+    options.signKeyPath = sim_defaults::kTestSigningKey;
     std::array<bool, kHostCount> listenGiven{};
 
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             options.help = true;
+            continue;
+        }
+        if (option == "--unsigned") {
+            options.unsignedVersionFile = true;
+            continue;
+        }
+        if (option == "--tamper-upgrader") {
+            options.tamperUpgrader = true;
             continue;
         }
         if (option.rfind("--", 0) != 0) {
@@ -89,6 +98,37 @@ Options ParseOptions(int argc, const char* const* argv) {
                                   "'");
             }
             options[host].errorStatus = *status;
+        } else if (option == "--trickle") {
+            const auto [host, text] = SplitHostValue(option, value);
+            const auto ms = ParseNumber(text, 1, 600000);
+            if (!ms) {
+                throw OptionError(option + ": expected HOST=MILLISECONDS (1 to 600000), got '" +
+                                  value + "'");
+            }
+            options[host].trickleMs = *ms;
+        } else if (option == "--pad") {
+            const auto [host, text] = SplitHostValue(option, value);
+            const auto bytes = ParseNumber(text, 1, 64 * 1024 * 1024);
+            if (!bytes) {
+                throw OptionError(option + ": expected HOST=BYTES (1 to 67108864), got '" + value +
+                                  "'");
+            }
+            options[host].padBytes = *bytes;
+        } else if (option == "--trickle-upgrader") {
+            const auto ms = ParseNumber(value, 1, 600000);
+            if (!ms) {
+                throw OptionError(option + ": expected MILLISECONDS (1 to 600000), got '" + value +
+                                  "'");
+            }
+            options.upgraderTrickleMs = *ms;
+        } else if (option == "--expires") {
+            options.expires = value;
+        } else if (option == "--sign-key") {
+            options.signKeyPath = value;
+        } else if (option == "--version-file") {
+            options.versionFilePath = value;
+        } else if (option == "--upgrader") {
+            options.upgraderPath = value;
         } else if (option == "--current-version") {
             options.currentVersion = value;
         } else if (option == "--upgrade-range") {
@@ -141,6 +181,17 @@ std::string UsageText() {
         std::string(sim_defaults::kClientVersion) +
         ")\n"
         "  --upgrade-range RANGE         version file's upgraderange (default empty)\n"
+        "  --expires YYYY-MM-DD          version file's last valid day (default 2099-12-31)\n"
+        "  --sign-key FILE               sign the version file with this private key\n"
+        "                                (default the test key the client's test builds trust)\n"
+        "  --unsigned                    serve the version file without a signature\n"
+        "  --version-file FILE           serve FILE as the version file, as it is\n"
+        "  --upgrader FILE               serve FILE as the upgrader (default a script that\n"
+        "                                records its arguments, see --upgrader-log)\n"
+        "  --tamper-upgrader             serve an upgrader other than the one signed\n"
+        "  --trickle HOST=MS             send the bodies of HOST one byte every MS milliseconds\n"
+        "  --trickle-upgrader MS         send the upgrader alone so\n"
+        "  --pad HOST=BYTES              pad the bodies of HOST with spaces to BYTES\n"
         "  --log FILE                    append the request log to FILE (default stdout)\n"
         "  --upgrader-log FILE           where the served upgrader records its arguments\n"
         "                                (default upgrader.log next to the request log)\n"

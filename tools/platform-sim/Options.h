@@ -12,12 +12,21 @@ struct HostOptions {
     bool refused = false;
     int delayMs = 0;
     int errorStatus = 0;  // 0: answer normally
+    int trickleMs = 0;    // 0: bodies at once; else one byte every trickleMs
+    int padBytes = 0;     // bodies shorter than this are padded with spaces to it
 };
 
 struct Options {
     std::array<HostOptions, kHostCount> hosts;
     std::string currentVersion;
     std::string upgradeRange;
+    std::string expires = "2099-12-31";
+    std::string signKeyPath;      // the private key the version file is signed with
+    bool unsignedVersionFile = false;
+    std::string versionFilePath;  // empty: compose one; else serve this file as it is
+    std::string upgraderPath;     // empty: the recording script; else serve this file
+    bool tamperUpgrader = false;  // serve an upgrader that differs from the one signed
+    int upgraderTrickleMs = 0;    // 0: the upgrader as its host sends; else one byte every ms
     std::string logPath;          // empty: standard output
     std::string upgraderLogPath;  // absolute
     std::string readyFile;        // empty: none

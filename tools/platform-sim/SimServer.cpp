@@ -59,7 +59,9 @@ void SimServer::Configure(Listener& listener) {
             const httplib::Request& req, const httplib::Response& res) {
             m_log.Write(name, port, req.method, req.target, res.status);
         });
-    AddRoutes(listener.host, server, m_options);
+    AddRoutes(listener.host, server, m_options,
+              BodyPacing{options.trickleMs, static_cast<std::size_t>(options.padBytes),
+                         [this](int ms) { return Delay(ms); }});
 }
 
 void SimServer::Start() {

@@ -1,9 +1,9 @@
 #include "Routes.h"
 
-void AddStatistics(httplib::Server& server) {
+void AddStatistics(httplib::Server& server, const BodyPacing& pacing) {
     // The client never reads the answer; the request log keeps the query for the tests.
     server.Get("/controller/istat.controller.php",
-               [](const httplib::Request&, httplib::Response& res) {
-                   res.set_content("ok\n", "text/plain; charset=utf-8");
+               [pacing](const httplib::Request&, httplib::Response& res) {
+                   SendBody(res, "ok\n", "text/plain; charset=utf-8", pacing);
                });
 }

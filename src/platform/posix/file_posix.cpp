@@ -161,15 +161,16 @@ bool FileWriter::Write(const void* data, std::uint32_t length) {
     return true;
 }
 
+bool FileWriter::Sync() {
+    return m_impl->fd >= 0 && ::fsync(m_impl->fd) == 0;
+}
+
 bool RemoveFile(const std::wstring& path) {
     return ::unlink(ToUtf8(path).c_str()) == 0;
 }
 
 bool MakeExecutableForUser(const std::wstring& path) {
-    const std::string file = ToUtf8(path);
-    struct stat info {};
-    return ::stat(file.c_str(), &info) == 0 &&
-           ::chmod(file.c_str(), (info.st_mode & 07777) | S_IXUSR) == 0;
+    return ::chmod(ToUtf8(path).c_str(), S_IRWXU) == 0;
 }
 
 }  // namespace plat

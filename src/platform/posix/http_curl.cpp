@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct HttpClient::Impl {
     bool done = false;
     CURLcode result = CURLE_OK;
     bool paused = false;
+    long timeLimitMs = 0;           // 0: none
+    curl_off_t maxBodyBytes = -1;   // -1: none
+    curl_off_t received = 0;
     std::vector<char> backlog;
     std::size_t taken = 0;  // bytes of the backlog already handed to the reader
 
@@ -112,6 +116,10 @@ struct HttpClient::Impl {
         if (self->cancel.load()) {
             return 0;
         }
+        if (self->maxBodyBytes >= 0 &&
+            self->received + static_cast<curl_off_t>(length) > self->maxBodyBytes) {
+            return 0;  // more than allowed: the transfer fails with a write error
+        }
         if (self->Available() >= kBacklogLimit) {
             self->paused = true;
             return CURL_WRITEFUNC_PAUSE;
@@ -121,6 +129,7 @@ struct HttpClient::Impl {
             self->taken = 0;
         }
         self->backlog.insert(self->backlog.end(), data, data + length);
+        self->received += static_cast<curl_off_t>(length);
         return length;
     }
 
@@ -141,7 +150,9 @@ struct HttpClient::Impl {
                            CURLE_OK;
         }
         ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        // An https address is never redirected to plain http.
+        ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                                    address.secure ? "https" : "http,https") == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirections) == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
@@ -197,6 +208,18 @@ bool HttpClient::OpenRequest(const std::wstring& verb) {
     return m_impl->Configure();
 }
 
+bool HttpClient::SetLimits(std::chrono::milliseconds timeLimit, std::uint64_t maxBodyBytes) {
+    Impl& impl = *m_impl;
+    if (impl.added || timeLimit.count() <= 0) {
+        return false;
+    }
+    impl.timeLimitMs = static_cast<long>(std::min<std::chrono::milliseconds::rep>(
+        timeLimit.count(), std::numeric_limits<long>::max()));
+    impl.maxBodyBytes = static_cast<curl_off_t>(
+        std::min<std::uint64_t>(maxBodyBytes, std::numeric_limits<curl_off_t>::max()));
+    return true;
+}
+
 bool HttpClient::AddRequestHeader(const std::wstring& header) {
     std::string line = ToUtf8(header);
     if (m_impl->verb.empty() || line.find(':') == std::string::npos) {
@@ -234,6 +257,9 @@ bool HttpClient::SendRequest(const void* body, std::uint32_t length) {
                                     static_cast<curl_off_t>(body ? length : 0)) == CURLE_OK;
         ok = ok && curl_easy_setopt(impl.easy, CURLOPT_COPYPOSTFIELDS,
                                     body ? static_cast<const char*>(body) : "") == CURLE_OK;
+    }
+    if (impl.timeLimitMs > 0) {
+        ok = ok && curl_easy_setopt(impl.easy, CURLOPT_TIMEOUT_MS, impl.timeLimitMs) == CURLE_OK;
     }
     if (!ok || curl_multi_add_handle(impl.multi, impl.easy) != CURLM_OK) {
         return false;

@@ -1,8 +1,18 @@
 // Starting another program the way the client needs it: detached, without a shell, so that no
-// character of a path is ever interpreted.
+// character of a path is ever interpreted, and with nothing of the client's but its three
+// standard streams (on the null device).
+//
+// fork and execve rather than posix_spawn: glibc's posix_spawn sets its own internal signals (32
+// and 33) to "ignored" in the child, and an ignored signal stays ignored across exec. Between
+// fork and exec the child makes async-signal-safe calls only.
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -15,21 +25,66 @@ namespace plat {
 
 namespace {
 
-// Closes the actions and the attributes however the start went.
-struct SpawnSetup {
-    posix_spawn_file_actions_t actions{};
-    posix_spawnattr_t attributes{};
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
+// The kernel's sigaction, for the signals the C library will not let a program change.
+struct KernelSigaction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    unsigned long long mask;
 };
+
+void DefaultDisposition(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(signal, &action, nullptr) == 0 || errno != EINVAL) {
+        return;
+    }
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+    KernelSigaction kernel{SIG_DFL, 0, nullptr, 0};
+    ::syscall(SYS_rt_sigaction, signal, &kernel, nullptr, sizeof kernel.mask);
+#endif
+}
+
+[[noreturn]] void Fail(int report) {
+    const int error = errno;
+    ssize_t ignored = ::write(report, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+}
+
+// In the child: the streams on the null device, every other descriptor closed but the report
+// pipe (close-on-exec), every signal at its default and none blocked, a session of its own.
+[[noreturn]] void BecomeProgram(const char* path, char* const* argv, int report) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) {
+        Fail(report);
+    }
+    const int keep = report > null ? report : null;
+    for (int fd = 3; fd < keep; ++fd) {
+        if (fd != report) {
+            ::close(fd);
+        }
+    }
+    if (null > 2 && null != report) {
+        ::close(null);
+    }
+    if (::syscall(SYS_close_range, keep + 1, ~0U, 0) != 0) {
+        Fail(report);
+    }
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) {
+            DefaultDisposition(signal);
+        }
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0 || ::setsid() < 0) {
+        Fail(report);
+    }
+    ::execve(path, argv, environ);
+    Fail(report);
+}
 
 }  // namespace
 
@@ -44,18 +99,37 @@ bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arg
     }
     argv.push_back(nullptr);
 
-    SpawnSetup setup;
-    for (int stream = 0; stream < 3; ++stream) {
-        posix_spawn_file_actions_addopen(&setup.actions, stream, "/dev/null",
-                                         stream == 0 ? O_RDONLY : O_WRONLY, 0);
+    // The child tells through this pipe why it could not become the program; an exec that
+    // worked closes it with nothing written.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        return false;
     }
-    posix_spawnattr_setpgroup(&setup.attributes, 0);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP);
-    pid_t child = 0;
-    // The child is not waited for: the client ends right after it starts the upgrader, and
-    // init reaps it then.
-    return posix_spawn(&child, texts[0].c_str(), &setup.actions, &setup.attributes, argv.data(),
-                       environ) == 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        BecomeProgram(texts[0].c_str(), argv.data(), report[1]);
+    }
+    ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        return false;
+    }
+    int error = 0;
+    ssize_t n;
+    do {
+        n = ::read(report[0], &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    ::close(report[0]);
+    // The child is not waited for once it runs: the client ends right after it starts the
+    // upgrader, and init reaps it then. One that failed is reaped here.
+    if (n != 0) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace plat

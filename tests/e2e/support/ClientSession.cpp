@@ -243,9 +243,23 @@ ClientSession::~ClientSession() {
 }
 
 pid_t ClientSession::Spawn(const std::vector<std::string>& argv, bool withDisplay,
-                           const std::string& errorsPath) const {
+                           const std::string& errorsPath, bool careless) const {
+    const std::string leaked = Path("leaked");
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (careless) {
+            ::signal(SIGHUP, SIG_IGN);
+            ::signal(SIGPIPE, SIG_IGN);
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGUSR1);
+            ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+            const int fd = ::open(leaked.c_str(), O_WRONLY | O_CREAT, 0600);
+            if (fd >= 0 && fd != 5) {
+                ::dup2(fd, 5);  // dup2 leaves close-on-exec clear
+                ::close(fd);
+            }
+        }
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // no stray process when the test crashes
         if (!errorsPath.empty()) {
             const int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -345,6 +359,11 @@ void ClientSession::StartClientWrapped(const std::vector<std::string>& wrapper) 
 
 std::string ClientSession::ClientErrors() const {
     return testing_support::ReadFile(Path("client-errors.log"));
+}
+
+void ClientSession::StartClientLikeACarelessLauncher() {
+    m_clientStatus = -1;
+    m_client = Spawn({Path("velkora")}, true, "", true);
 }
 
 bool ClientSession::ClientRunning() {

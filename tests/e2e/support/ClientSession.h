@@ -77,6 +77,10 @@ public:
     // The client as the last arguments of a wrapping command line, its standard error in a file.
     void StartClientWrapped(const std::vector<std::string>& wrapper);
     std::string ClientErrors() const;  // what the wrapped client wrote to standard error
+    // Starts the client the way a careless launcher would (nohup's way): SIGHUP and SIGPIPE
+    // ignored, SIGUSR1 blocked and descriptor 5 left open, all of which a program it starts
+    // would inherit unless the client prevents it.
+    void StartClientLikeACarelessLauncher();
     int WaitForClientExit();  // the exit code; throws when the client does not end in time
     int StopClient();         // SIGTERM; the exit code
     bool ClientRunning();
@@ -146,9 +150,10 @@ public:
     const std::string& folder() const { return m_folder; }
 
 private:
-    // errorsPath: where standard error goes; empty: the test's own.
+    // errorsPath: where standard error goes; empty: the test's own. careless: as
+    // StartClientLikeACarelessLauncher starts it.
     pid_t Spawn(const std::vector<std::string>& argv, bool withDisplay = true,
-                const std::string& errorsPath = "") const;
+                const std::string& errorsPath = "", bool careless = false) const;
     void StartClient(const std::vector<std::string>& switches, bool withDisplay);
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "SignedVersionFile.h"
+#include "base/BuildUpdate.h"
+#include "platform/signature.h"
 #include "windows/ClientMessages.h"
 #include "base/Folders.h"
 #include "app/GlobalModule.h"
@@ -66,10 +69,41 @@ TEST(DownloadDone, OnlyTheEndOfAnInstallOrUninstallReportClosesTheClient) {
 
 namespace {
 
+const update_sign::SigningKey& TestKey() {
+    static const auto key = update_sign::SigningKey::Load(TEST_KEYS_DIR "/update-test.key");
+    return key;
+}
+
+constexpr char kUpgraderBody[] = "#!/bin/sh\nexit 0\n";
+
+std::string SignedVersionFile(const std::string& version, const std::string& range = "",
+                              const std::string& expires = "2099-12-31") {
+    update_sign::VersionFileFields fields;
+    fields.version = version;
+    fields.range = range;
+    fields.upgraderSize = sizeof kUpgraderBody - 1;
+    fields.upgraderSha256 = update_sign::Sha256Hex(kUpgraderBody);
+    fields.expires = expires;
+    return update_sign::SignedVersionFile(fields, TestKey());
+}
+
+plat::Sha256Digest DigestOf(const std::string& bytes) {
+    plat::Sha256 hash;
+    plat::Sha256Digest digest{};
+    hash.Update(bytes.data(), bytes.size());
+    hash.Finish(digest);
+    return digest;
+}
+
 // The version file and the upgrader's completions, with the windows the flow hides and shows.
 class UpgradeFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        const std::string builtIn(reinterpret_cast<const char*>(build::kUpdatePublicKey),
+                                  sizeof build::kUpdatePublicKey);
+        if (builtIn != TestKey().PublicPoint()) {
+            GTEST_SKIP() << "built with a key other than the test key";
+        }
         plat::fake::Reset();
         plat::fake::ClearStartedPrograms();
         plat::fake::SetProgramsStart(true);
@@ -81,6 +115,7 @@ protected:
         RegisterClassExW(&windowClass);
         ASSERT_TRUE(m_app.m_formLogin.Create(L"UpgradeTestLogin", L"", nullptr));
         m_app.m_pTaskPool.reset();  // no request leaves the test
+        plat::RemoveFile(GetLastUpgradeIniPath());
     }
 
     std::wstring WriteVersionFile(const std::string& body) {
@@ -94,6 +129,24 @@ protected:
         task.strFilePath = file;
         return OnDownloadDone(&m_app, id, DOWNLOAD_FINISHED, result,
                               reinterpret_cast<std::intptr_t>(&task));
+    }
+
+    // The upgrader's completion for a file written with these bytes, as the transfer reports it.
+    std::int32_t FinishUpgrader(std::int32_t result, const std::wstring& file,
+                                const std::string& written) {
+        DownloadTask task;
+        task.strFilePath = file;
+        task.nBytesWritten = static_cast<std::int64_t>(written.size());
+        task.fileSha256 = DigestOf(written);
+        return OnDownloadDone(&m_app, TASK_UPGRADER, DOWNLOAD_FINISHED, result,
+                              reinterpret_cast<std::intptr_t>(&task));
+    }
+
+    void AcceptOffer() {
+        m_app.m_strRemoteVersion = L"3.0.0.2";
+        m_app.m_upgradeOffer.version = L"3.0.0.2";
+        m_app.m_upgradeOffer.upgraderSize = sizeof kUpgraderBody - 1;
+        m_app.m_upgradeOffer.upgraderSha256 = DigestOf(kUpgraderBody);
     }
 
     std::vector<UINT> PostedToLogin() {
@@ -114,28 +167,38 @@ protected:
 
 constexpr UINT kHide = WM_UPGRADE_WINDOWS;
 constexpr UINT kShowAgain = WM_UPGRADE_WINDOWS + 1;
+constexpr UINT kStarted = WM_UPGRADE_WINDOWS + 2;
 
-TEST_F(UpgradeFlowTest, TheVersionFileIsJudgedAndAnOfferShown) {
+TEST_F(UpgradeFlowTest, OnlyAVerifiedNewerVersionFileIsOffered) {
     struct Case {
         const char* what;
         std::int32_t result;
         std::string body;
         bool offer;
     };
+    const std::string signedNewer = SignedVersionFile("3.0.0.2");
     const Case cases[] = {
-        {"newer version", DOWNLOAD_OK, "[version]\ncurrentversion=3.0.0.2\n", true},
-        {"same version", DOWNLOAD_OK, "[version]\ncurrentversion=3.0.0.1\n", false},
-        {"out of range", DOWNLOAD_OK, "[version]\ncurrentversion=3.0.0.2\nupgraderange=2000-3000\n",
+        {"signed, newer", DOWNLOAD_OK, signedNewer, true},
+        {"signed, in range", DOWNLOAD_OK, SignedVersionFile("3.0.0.2", "3000,3001"), true},
+        {"signed, same version", DOWNLOAD_OK, SignedVersionFile("3.0.0.1"), false},
+        {"signed, out of range", DOWNLOAD_OK, SignedVersionFile("3.0.0.2", "2000-3000"), false},
+        {"signed, expired", DOWNLOAD_OK, SignedVersionFile("3.0.0.2", "", "2020-01-01"), false},
+        {"unsigned, newer", DOWNLOAD_OK, "[version]\ncurrentversion=3.0.0.2\n", false},
+        {"unsigned, the largest number", DOWNLOAD_OK, "[version]\ncurrentversion=2147483647\n",
          false},
-        {"in range", DOWNLOAD_OK, "[version]\ncurrentversion=3.0.0.2\nupgraderange=3000,3001\n",
-         true},
+        {"tampered", DOWNLOAD_OK,
+         signedNewer.substr(0, signedNewer.find("3.0.0.2")) + "3.0.0.3" +
+             signedNewer.substr(signedNewer.find("3.0.0.2") + 7),
+         false},
+        {"over the size cap", DOWNLOAD_OK, signedNewer + std::string(70000, ';'), false},
         {"no keys", DOWNLOAD_OK, "", false},
-        {"failed download", DOWNLOAD_E_STATUS, "[version]\ncurrentversion=3.0.0.2\n", false},
+        {"failed download", DOWNLOAD_E_STATUS, signedNewer, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         plat::fake::Reset();
         SetUp();
+        m_app.m_strRemoteVersion.clear();
         Finish(TASK_VERSION_FILE, c.result, WriteVersionFile(c.body));
         const auto boxes = plat::fake::CallsTo("MessageBoxW");
         ASSERT_EQ(boxes.size(), c.offer ? 1u : 0u);
@@ -144,27 +207,35 @@ TEST_F(UpgradeFlowTest, TheVersionFileIsJudgedAndAnOfferShown) {
             EXPECT_EQ(boxes[0].caption, L"升级提醒");
             EXPECT_EQ(boxes[0].flags, MB_OK);
             EXPECT_EQ(boxes[0].hwnd, m_app.m_formLogin.GetHwnd());
+            EXPECT_EQ(m_app.m_strRemoteVersion, L"3.0.0.2");
+            EXPECT_EQ(m_app.m_upgradeOffer.upgraderSize,
+                      static_cast<std::int64_t>(sizeof kUpgraderBody - 1));
             // Without a pool the upgrader cannot be fetched: the windows come back.
             EXPECT_EQ(PostedToLogin(), (std::vector<UINT>{kHide, kShowAgain}));
         } else {
             EXPECT_TRUE(PostedToLogin().empty());
+            EXPECT_EQ(m_app.m_strRemoteVersion, L"");
         }
+        EXPECT_EQ(IniGetString(L"version", L"lastUpgradeVer", L"", GetLastUpgradeIniPath()), L"");
     }
 }
 
 TEST_F(UpgradeFlowTest, TheLastUpgradedVersionIsNotOfferedAgain) {
-    testing_support::WriteFile(plat::ToUtf8(GetLastUpgradeIniPath()),
-                               "[version]\nlastUpgradeVer=3.0.0.2\n");
-    Finish(TASK_VERSION_FILE, DOWNLOAD_OK, WriteVersionFile("[version]\ncurrentversion=3.0.0.2\n"));
-    EXPECT_TRUE(plat::fake::CallsTo("MessageBoxW").empty());
+    for (const char* last : {"3.0.0.2", "3.0.0.3"}) {
+        SCOPED_TRACE(last);
+        testing_support::WriteFile(plat::ToUtf8(GetLastUpgradeIniPath()),
+                                   std::string("[version]\nlastUpgradeVer=") + last + "\n");
+        Finish(TASK_VERSION_FILE, DOWNLOAD_OK, WriteVersionFile(SignedVersionFile("3.0.0.2")));
+        EXPECT_TRUE(plat::fake::CallsTo("MessageBoxW").empty());
+    }
     plat::RemoveFile(GetLastUpgradeIniPath());
 }
 
-TEST_F(UpgradeFlowTest, TheUpgraderIsStartedWithSlashSAndTheClientCloses) {
-    m_app.m_strRemoteVersion = L"3.0.0.2";
+TEST_F(UpgradeFlowTest, TheVerifiedUpgraderIsStartedWithSlashSAndTheClientCloses) {
+    AcceptOffer();
     const std::wstring upgrader = GetUpgraderPath();
-    testing_support::WriteFile(plat::ToUtf8(upgrader), "#!/bin/sh\n");
-    Finish(TASK_UPGRADER, DOWNLOAD_OK, upgrader);
+    testing_support::WriteFile(plat::ToUtf8(upgrader), kUpgraderBody);
+    FinishUpgrader(DOWNLOAD_OK, upgrader, kUpgraderBody);
 
     const auto started = plat::fake::StartedPrograms();
     ASSERT_EQ(started.size(), 1u);
@@ -172,40 +243,67 @@ TEST_F(UpgradeFlowTest, TheUpgraderIsStartedWithSlashSAndTheClientCloses) {
     EXPECT_EQ(started[0].arguments, (std::vector<std::wstring>{L"/S"}));
     struct stat info {};
     ASSERT_EQ(::stat(plat::ToUtf8(upgrader).c_str(), &info), 0);
-    EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);  // the user's alone
     EXPECT_EQ(IniGetString(L"version", L"lastUpgradeVer", L"", GetLastUpgradeIniPath()),
               L"3.0.0.2");
-    EXPECT_EQ(PostedToLogin(), (std::vector<UINT>{WM_CLOSE_CLIENT}));
+    EXPECT_EQ(PostedToLogin(), (std::vector<UINT>{kStarted, WM_CLOSE_CLIENT}));
     plat::RemoveFile(GetLastUpgradeIniPath());
     plat::RemoveFile(upgrader);
 }
 
-TEST_F(UpgradeFlowTest, AnUpgraderThatCannotRunBringsTheWindowsBack) {
+// The upgrader's progress reaches the progress window once per change of percentage; no other
+// task's progress does.
+TEST_F(UpgradeFlowTest, TheUpgradersProgressDrivesTheProgressWindow) {
+    for (std::intptr_t percent : {0, 0, 10, 10, 10, 55, 100, 100}) {
+        OnDownloadDone(&m_app, TASK_UPGRADER, DOWNLOAD_PROGRESS, 0, percent);
+    }
+    OnDownloadDone(&m_app, TASK_VERSION_FILE, DOWNLOAD_PROGRESS, 0, 50);
+    OnDownloadDone(&m_app, TASK_INSTALL_REPORT, DOWNLOAD_PROGRESS, 0, 50);
+    std::vector<WPARAM> percents;
+    for (const MSG& msg : plat::fake::PendingMessages()) {
+        ASSERT_EQ(msg.hwnd, m_app.m_formLogin.GetHwnd());
+        ASSERT_EQ(msg.message, WM_UPGRADE_PROGRESS);
+        percents.push_back(msg.wParam);
+    }
+    EXPECT_EQ(percents, (std::vector<WPARAM>{0, 10, 55, 100}));
+}
+
+TEST_F(UpgradeFlowTest, AnUpgraderThatCannotBeVerifiedOrRunBringsTheWindowsBack) {
     struct Case {
         const char* what;
         std::int32_t result;
+        std::string written;  // what the transfer reports it wrote
         bool fileExists;
         bool starts;
     };
+    const std::string body = kUpgraderBody;
     const Case cases[] = {
-        {"download failed", DOWNLOAD_E_CONNECT, false, true},
-        {"file missing", DOWNLOAD_OK, false, true},
-        {"start refused", DOWNLOAD_OK, true, false},
+        {"download failed", DOWNLOAD_E_CONNECT, "", false, true},
+        {"file missing", DOWNLOAD_OK, body, false, true},
+        {"start refused", DOWNLOAD_OK, body, true, false},
+        {"hash differs", DOWNLOAD_OK, "#!/bin/sh\nexit 1\n", true, true},
+        {"shorter", DOWNLOAD_OK, body.substr(1), true, true},
+        {"longer", DOWNLOAD_OK, body + "\n", true, true},
+        {"nothing written", DOWNLOAD_OK, "", true, true},
     };
-    m_app.m_strRemoteVersion = L"3.0.0.2";
     const std::wstring upgrader = GetUpgraderPath();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         plat::fake::Reset();
+        plat::fake::ClearStartedPrograms();
         SetUp();
+        AcceptOffer();
         if (c.fileExists) {
-            testing_support::WriteFile(plat::ToUtf8(upgrader), "#!/bin/sh\n");
+            testing_support::WriteFile(plat::ToUtf8(upgrader), c.written);
         }
         plat::fake::SetProgramsStart(c.starts);
-        Finish(TASK_UPGRADER, c.result, upgrader);
+        FinishUpgrader(c.result, upgrader, c.written);
         EXPECT_EQ(PostedToLogin(), (std::vector<UINT>{kShowAgain}));
         EXPECT_EQ(IniGetString(L"version", L"lastUpgradeVer", L"", GetLastUpgradeIniPath()), L"");
-        plat::RemoveFile(upgrader);
+        EXPECT_FALSE(plat::PathExists(upgrader));  // nothing of a failed upgrade stays
+        if (std::string(c.what) != "start refused") {
+            EXPECT_TRUE(plat::fake::StartedPrograms().empty());
+        }
     }
     plat::fake::SetProgramsStart(true);
 }

@@ -92,6 +92,11 @@ public:
         std::unique_lock<std::mutex> guard(m_lock);
         m_changed.wait_for(guard, std::chrono::seconds(30), [this] { return m_open; });
     }
+    // True when the gate opened within the time.
+    bool WaitFor(std::chrono::milliseconds timeout) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, timeout, [this] { return m_open; });
+    }
 
 private:
     std::mutex m_lock;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "net/DownloadPool.h"
@@ -108,6 +109,34 @@ TEST_F(DownloadPoolTest, FailedTaskIsRetriedThenReportedAndItsFileDeleted) {
     EXPECT_EQ(events[1].value, DOWNLOAD_E_STATUS);
     pool.Stop();  // the deletion follows the callback on the worker
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A task whose transfer throws (here its progress callback) fails; the worker lives on and runs
+// the next task.
+TEST_F(DownloadPoolTest, AnExceptionFailsTheTaskAndTheWorkerGoesOn) {
+    struct Thrower {
+        static std::int32_t Callback(void* user, std::int32_t taskId, std::int32_t event,
+                                     std::int32_t value, std::intptr_t extra) {
+            if (event == DOWNLOAD_PROGRESS && taskId == 1) {
+                throw std::runtime_error("out of luck");
+            }
+            return Recorder::Callback(user, taskId, event, value, extra);
+        }
+    };
+    ASSERT_TRUE(pool.Start());
+    for (std::int32_t id : {1, 2, 3}) {
+        DownloadTask task = Task("/ok", id);
+        task.pfnCallback = &Thrower::Callback;
+        task.strFilePath = dir.wpath() + L"out" + std::to_wstring(id);
+        ASSERT_TRUE(pool.PostTask(task));
+    }
+    ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, 3));
+    pool.Stop();
+    for (const Event& e : recorder.Of(DOWNLOAD_FINISHED)) {
+        EXPECT_EQ(e.value, e.taskId == 1 ? DOWNLOAD_E_READ : DOWNLOAD_OK) << e.taskId;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out1"));  // a failed task leaves no file
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/out2"));
 }
 
 TEST_F(DownloadPoolTest, SuccessfulTaskKeepsItsFile) {

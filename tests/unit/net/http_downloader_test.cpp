@@ -78,8 +78,27 @@ protected:
             release.Wait();
             res.status = 204;
         });
-        server.server().Post(
-            "/form", [this](const httplib::Request& req, httplib::Response&) { received = req; });
+        server.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Body(64 * 1024 + 1), "application/octet-stream");
+        });
+        // A byte every 50 ms: a hundred bytes take five seconds.
+        server.server().Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(100, "application/octet-stream",
+                                     [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         if (release.WaitFor(std::chrono::milliseconds(50))) {
+                                             return false;
+                                         }
+                                         return sink.write(Body(100).data() + offset, 1);
+                                     });
+        });
+        server.server().Get("/late", [this](const httplib::Request&, httplib::Response& res) {
+            release.WaitFor(std::chrono::seconds(5));
+            res.set_content("late", "text/plain");
+        });
+        server.server().Post("/form", [this](const httplib::Request& req, httplib::Response&) {
+            std::lock_guard<std::mutex> guard(receivedLock);
+            received = req;
+        });
         server.Start();
     }
     void TearDown() override { release.Open(); }
@@ -180,6 +199,60 @@ TEST_F(HttpDownloaderTest, FailuresOfAFileTransfer) {
         EXPECT_EQ(Download(task, noStop), c.expected) << c.path << " " << Narrow(c.file);
     }
     EXPECT_EQ(testing_support::ReadFile(dir.path() + "/victim"), "keep me");
+}
+
+// Over a size cap (on the announced length) or a time limit (headers or body), the transfer fails
+// with the downloader's codes and writes nothing more; under them it reports the bytes and their hash.
+TEST_F(HttpDownloaderTest, SizeCapsAndTimeLimits) {
+    struct Case {
+        const char* what;
+        const char* path;
+        std::int64_t maxBytes;  // 0: the task's default
+        std::int64_t timeLimitMs;
+        DownloadResult expected;
+        bool fileCreated;
+    } cases[] = {
+        {"within the cap", "/ok", 25000, 20000, DOWNLOAD_OK, true},
+        {"announced above the cap", "/ok", 24999, 20000, DOWNLOAD_E_STATUS, false},
+        {"above the default 64 KiB", "/big", 0, 20000, DOWNLOAD_E_STATUS, false},
+        {"a trickling body past the limit", "/trickle", 0, 400, DOWNLOAD_E_READ, true},
+        {"headers past the limit", "/late", 0, 400, DOWNLOAD_E_REQUEST, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.path() + "/out.bin");
+        DownloadTask task = Task(c.path, dir.wpath() + L"out.bin");
+        if (c.maxBytes > 0) {
+            task.nMaxBytes = c.maxBytes;
+        }
+        task.nTimeLimitMs = c.timeLimitMs;
+        EXPECT_EQ(Download(task, noStop), c.expected);
+        EXPECT_EQ(std::filesystem::exists(dir.path() + "/out.bin"), c.fileCreated);
+        if (c.expected == DOWNLOAD_OK) {
+            EXPECT_EQ(task.nBytesWritten, 25000);
+            plat::Sha256 hash;
+            plat::Sha256Digest digest{};
+            const std::string body = Body(25000);
+            hash.Update(body.data(), body.size());
+            hash.Finish(digest);
+            EXPECT_EQ(task.fileSha256, digest);
+        } else {
+            EXPECT_LT(task.nBytesWritten, 100);
+        }
+    }
+}
+
+TEST_F(HttpDownloaderTest, DefaultLimitsAreTheBuildsSmallTransferLimits) {
+    DownloadTask task;
+    EXPECT_EQ(task.nMaxBytes, 64 * 1024);
+    EXPECT_EQ(task.nTimeLimitMs, std::int64_t{build::kTransferSeconds} * 1000);
+}
+
+TEST_F(HttpDownloaderTest, HttpsOnlyTasksNeverReachAPlainServer) {
+    DownloadTask task = Task("/ok", dir.wpath() + L"out.bin");
+    task.bHttpsOnly = 1;
+    EXPECT_EQ(Download(task, noStop), DOWNLOAD_E_CONNECT);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out.bin"));
 }
 
 TEST_F(HttpDownloaderTest, PostSendsExactlyItsLengthAndTheFormHeader) {

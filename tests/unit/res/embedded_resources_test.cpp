@@ -139,6 +139,9 @@ const BitmapCase kBitmaps[] = {
     {167, 52, 24, "game payment, hover"},
     {146, 52, 24, "game service"},
     {164, 52, 24, "game service, hover"},
+    {181, 360, 96, "progress panel"},
+    {182, 8, 12, "progress track"},
+    {183, 8, 12, "progress fill"},
 };
 
 TEST(EmbeddedResources, EveryBitmapIsA24BitBottomUpBmpOfItsLayoutSize) {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "SignedVersionFile.h"
 #include "support/TestEnvironment.h"
 
 using testing_support::ReadFile;
@@ -212,18 +213,31 @@ INSTANTIATE_TEST_SUITE_P(
 struct VersionCase {
     const char* name;
     std::vector<std::string> options;
-    std::string file;
+    std::string start;  // the file's first lines
+    bool isSigned;
 };
 
 class PlatformSimVersionFile : public ::testing::TestWithParam<VersionCase> {};
 
+// The offered version and range, the upgrader's size and hash, and (unless told otherwise) the
+// test key's signature, which the client's tests verify.
 TEST_P(PlatformSimVersionFile, CarriesTheOfferedVersion) {
     Sim sim(GetParam().options);
     ASSERT_TRUE(sim.running());
     const auto res = sim.Get("download", "/Tiv/vlk/official/app.ini");
+    const auto upgrader = sim.Get("download", "/Tiv/vlk/official/Rared_Uruvir.exe");
     ASSERT_TRUE(res);
+    ASSERT_TRUE(upgrader);
     EXPECT_EQ(res->status, 200);
-    EXPECT_EQ(res->body, GetParam().file);
+    EXPECT_EQ(res->body.rfind(GetParam().start, 0), 0u) << res->body;
+    EXPECT_NE(res->body.find("\nupgradersize=" + std::to_string(upgrader->body.size()) +
+                             "\nupgradersha256=" + update_sign::Sha256Hex(upgrader->body) +
+                             "\nexpires=2099-12-31\n"),
+              std::string::npos)
+        << res->body;
+    EXPECT_EQ(res->body.find("\n[signature]\necdsa-p256-sha256=") != std::string::npos,
+              GetParam().isSigned)
+        << res->body;
     EXPECT_EQ(sim.Stop(), 0);
 }
 
@@ -233,11 +247,68 @@ INSTANTIATE_TEST_SUITE_P(
         // By default the client's own version: nothing newer is offered.
         VersionCase{"ClientsOwnByDefault",
                     {},
-                    "[version]\ncurrentversion=" CLIENT_VERSION_TEXT "\nupgraderange=\n"},
+                    "[version]\ncurrentversion=" CLIENT_VERSION_TEXT "\nupgraderange=\n",
+                    true},
         VersionCase{"FromOptions",
                     {"--current-version", "3.0.0.2", "--upgrade-range", "3000-3001"},
-                    "[version]\ncurrentversion=3.0.0.2\nupgraderange=3000-3001\n"}),
+                    "[version]\ncurrentversion=3.0.0.2\nupgraderange=3000-3001\n",
+                    true},
+        VersionCase{"Unsigned",
+                    {"--current-version", "3.0.0.2", "--unsigned"},
+                    "[version]\ncurrentversion=3.0.0.2\nupgraderange=\n",
+                    false},
+        // The signer refuses a version that compares wrongly once joined; served unsigned.
+        VersionCase{"IncomparableUnsigned",
+                    {"--current-version", "3.0.0.10"},
+                    "[version]\ncurrentversion=3.0.0.10\nupgraderange=\n",
+                    false}),
     CaseName<VersionCase>);
+
+TEST(PlatformSim, ServesTheVersionFileAndUpgraderItIsGiven) {
+    TempDir dir;
+    WriteFile(dir.path() + "/given.ini", "[version]\ncurrentversion=9.9.9.9\n");
+    WriteFile(dir.path() + "/given.exe", "an upgrader");
+    Sim sim({"--version-file", dir.path() + "/given.ini", "--upgrader", dir.path() + "/given.exe"});
+    ASSERT_TRUE(sim.running());
+    EXPECT_EQ(sim.Get("download", "/Tiv/vlk/official/app.ini")->body,
+              "[version]\ncurrentversion=9.9.9.9\n");
+    EXPECT_EQ(sim.Get("download", "/Tiv/vlk/official/Rared_Uruvir.exe")->body, "an upgrader");
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
+// A tampered upgrader keeps its size and loses its hash; the version file still signs the real one.
+TEST(PlatformSim, TampersTheUpgraderItServes) {
+    Sim honest({});
+    Sim tampered({"--tamper-upgrader"});
+    ASSERT_TRUE(honest.running());
+    ASSERT_TRUE(tampered.running());
+    const std::string real = honest.Get("download", "/Tiv/vlk/official/Rared_Uruvir.exe")->body;
+    const std::string served = tampered.Get("download", "/Tiv/vlk/official/Rared_Uruvir.exe")->body;
+    EXPECT_EQ(served.size(), real.size());
+    EXPECT_NE(served, real);
+    EXPECT_EQ(served.find("'args:"), std::string::npos);
+    const std::string file = tampered.Get("download", "/Tiv/vlk/official/app.ini")->body;
+    EXPECT_NE(file.find("upgradersize=" + std::to_string(served.size()) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(file.find("upgradersha256=" + update_sign::Sha256Hex(served)), std::string::npos);
+    EXPECT_EQ(honest.Stop(), 0);
+    EXPECT_EQ(tampered.Stop(), 0);
+}
+
+TEST(PlatformSim, PadsAndTricklesOnlyWhatItIsTold) {
+    Sim sim({"--pad", "stats=10", "--trickle-upgrader", "1"});
+    ASSERT_TRUE(sim.running());
+    EXPECT_EQ(sim.Get("stats", "/controller/istat.controller.php")->body, "ok\n       ");
+    EXPECT_EQ(sim.Get("download", "/Tiv/vlk/official/Rared_Uruvir.exe")->body.rfind("#!/bin/sh", 0),
+              0u);
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
+TEST(PlatformSim, RefusesAKeyItCannotRead) {
+    Sim sim({"--current-version", "3.0.0.2", "--sign-key", "/no/such/key"});
+    EXPECT_FALSE(sim.running());
+    EXPECT_EQ(sim.exitCode(), 1);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -302,6 +373,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "/controller/istat.controller.php?item=x",
                   200,
                   600},
+        // Ten bytes, one every 100 ms.
+        FaultCase{"TrickleAndPad",
+                  {"--trickle", "stats=100", "--pad", "stats=10"},
+                  "stats",
+                  "/controller/istat.controller.php?item=x",
+                  200,
+                  900},
         // Refused even though it was given an address: nothing listens there.
         FaultCase{
             "Refused", {"--host", kRefusedPay, "--refuse", "pay"}, "pay", "/select.php", 0, 0}),

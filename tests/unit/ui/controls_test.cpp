@@ -4,6 +4,7 @@
 #include "ui/KXButton.h"
 #include "ui/KXImage.h"
 #include "ui/KXLabel.h"
+#include "ui/KXProgressBar.h"
 
 namespace fake = plat::fake;
 
@@ -217,6 +218,46 @@ TEST_F(Controls, ImagesStretchKeyedOrOpaqueFromTheOrigin) {
     EXPECT_EQ(ops[1].dest.right, 600);
     EXPECT_EQ(ops[1].dest.bottom, 38);
     EXPECT_FALSE(CKXImage().LoadFromResource(nullptr, 997));
+}
+
+}  // namespace
+
+namespace {
+
+// The track covers the whole bar, the fill the part done from the left; a change repaints.
+TEST_F(Controls, AProgressBarFillsItsShareFromTheLeft) {
+    fake::RegisterBitmap(182, 8, 12);
+    fake::RegisterBitmap(183, 8, 12);
+    CKXProgressBar bar;
+    ASSERT_TRUE(bar.LoadFromResource(nullptr, 182, 183));
+    bar.SetRect(RECT{20, 60, 220, 72});
+    m_form.AddControl(&bar);
+    const struct {
+        int percent;
+        int fillRight;  // 0: no fill drawn
+    } steps[] = {{0, 0}, {37, 94}, {100, 220}, {150, 220}, {-5, 0}};
+    for (const auto& step : steps) {
+        bar.SetPercent(step.percent, false);
+        fake::ClearDrawOps();
+        Paint();
+        std::vector<fake::DrawOp> ops = Drawn("TransparentBlt");
+        ASSERT_EQ(ops.size(), step.fillRight == 0 ? 1u : 2u) << step.percent;
+        EXPECT_EQ(ops[0].sourceId, 182);
+        EXPECT_EQ(ops[0].dest.left, 20);
+        EXPECT_EQ(ops[0].dest.right, 220);
+        if (step.fillRight != 0) {
+            EXPECT_EQ(ops[1].sourceId, 183);
+            EXPECT_EQ(ops[1].dest.left, 20);
+            EXPECT_EQ(ops[1].dest.right, step.fillRight) << step.percent;
+            EXPECT_EQ(ops[1].dest.top, 60);
+            EXPECT_EQ(ops[1].dest.bottom, 72);
+        }
+    }
+    fake::ClearCalls();
+    bar.SetPercent(50, true);
+    bar.SetPercent(50, true);
+    EXPECT_EQ(fake::CallsTo("RedrawWindow").size(), 1u);
+    EXPECT_FALSE(CKXProgressBar().LoadFromResource(nullptr, 182, 997));
 }
 
 }  // namespace

@@ -177,4 +177,37 @@ TEST_F(ClientWindows, GameWindowLayoutFollowsTheWorkArea) {
     EXPECT_EQ(LoginPage().navigations.back(), g_module.GetLoginUrl());
 }
 
+// The upgrade's stages as the worker posts them: the progress window in place of the login
+// windows, its bar following the percentage, then gone with the login back (or, as the upgrader
+// starts, gone alone).
+TEST_F(ClientWindows, TheProgressWindowStandsInForTheLoginDuringTheDownload) {
+    HWND login = g_module.m_formLogin.GetHwnd();
+    HWND back = g_module.m_formBack.GetHwnd();
+    ShowWindow(login, SW_SHOWNA);
+    ShowWindow(back, SW_SHOWNA);
+    g_module.m_strRemoteVersion = L"3.0.0.2";
+    MainWndProc(login, WM_UPGRADE_WINDOWS, kUpgradeDownloading, 0);
+    CFormProgress& progress = g_module.m_formProgress;
+    ASSERT_NE(progress.GetHwnd(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(progress.GetHwnd()));
+    EXPECT_FALSE(IsWindowVisible(login));
+    EXPECT_FALSE(IsWindowVisible(back));
+    EXPECT_EQ(fake::WindowState(progress.GetHwnd())->text, L"正在下载新版本…");
+    EXPECT_EQ(progress.m_label.GetText(), L"正在下载新版本[3.0.0.2]…");
+    EXPECT_EQ(progress.m_bar.GetPercent(), 0);
+    MainWndProc(login, WM_UPGRADE_PROGRESS, 42, 0);
+    EXPECT_EQ(progress.m_bar.GetPercent(), 42);
+
+    MainWndProc(login, WM_UPGRADE_WINDOWS, kUpgradeFailed, 0);
+    EXPECT_EQ(progress.GetHwnd(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(login));
+    EXPECT_TRUE(IsWindowVisible(back));
+
+    MainWndProc(login, WM_UPGRADE_WINDOWS, kUpgradeDownloading, 0);
+    MainWndProc(login, WM_UPGRADE_WINDOWS, kUpgradeStarted, 0);
+    EXPECT_EQ(progress.GetHwnd(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(login));
+    g_module.m_strRemoteVersion.clear();
+}
+
 }  // namespace

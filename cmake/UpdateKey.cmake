@@ -1,0 +1,20 @@
+# Reads a public key file as 'update-sign keygen' writes it, one line
+#   velkora-update-key ecdsa-p256 04<128 hex digits>
+# and gives the point as C byte initialisers ("0x04, 0x7a, ...") and as its hex text.
+function(velkora_read_update_key path out_bytes out_point)
+    if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "update key file '${path}' does not exist")
+    endif()
+    file(STRINGS "${path}" lines LIMIT_COUNT 1 LIMIT_INPUT 1024)
+    if(NOT lines MATCHES "^velkora-update-key ecdsa-p256 (04[0-9a-f]+)$")
+        message(FATAL_ERROR "'${path}' is not a key file written by 'update-sign keygen'")
+    endif()
+    set(point "${CMAKE_MATCH_1}")
+    string(LENGTH "${point}" length)
+    if(NOT length EQUAL 130)
+        message(FATAL_ERROR "'${path}' does not hold a P-256 point (65 bytes)")
+    endif()
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1, " bytes "${point}")
+    set(${out_bytes} "${bytes}" PARENT_SCOPE)
+    set(${out_point} "${point}" PARENT_SCOPE)
+endfunction()
