@@ -17,6 +17,9 @@ packages=(
   # a display, input and screenshots for the end-to-end tests and the demo; a private network
   # namespace per end-to-end test
   xvfb xdotool x11-utils imagemagick iproute2 util-linux
+  # the Windows build (mingw-w64 with POSIX threads, so std::thread links) and its tests under
+  # Wine (64-bit only); Wine's own fonts are copied into each test prefix
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine
 )
 
 missing=()
