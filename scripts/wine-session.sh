@@ -76,5 +76,10 @@ server_pid=$!
 setsid wine explorer /desktop=Default,1280x1024 </dev/null >/dev/null 2>&1 &
 desktop_pid=$!
 export VELKORA_WINE_DESKTOP_PID=$desktop_pid
+# Programs started before the desktop window is up make a desktop of their own.
+for _ in $(seq 300); do
+    xwininfo -root -tree 2>/dev/null | grep -q 'Wine desktop' && break
+    sleep 0.1
+done
 
 "$@"

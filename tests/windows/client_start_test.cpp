@@ -129,16 +129,16 @@ TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnC
     ASSERT_NE(login, nullptr) << "the login window becomes a tool window once it shows";
     EXPECT_EQ(windows.front().hwnd, login->hwnd) << "the login window above the background";
 
-    // Wine's desktop can draw the background over the login window until the next restack; the
-    // player's click on the artwork (the banner, beside the login frame) restacks them.
+    // Wine's desktop draws the background over the login window, though the system's order
+    // puts it below (Wine restacks its drawing late when a window raises another from its
+    // activation); hiding the background shows what the login window itself holds.
+    for (const ClientWindow& window : windows) {
+        if (window.hwnd != login->hwnd) {
+            ShowWindow(window.hwnd, SW_HIDE);
+        }
+    }
     const int left = login->rect.left;
     const int top = login->rect.top;
-    SetCursorPos(left + 190, top + 450);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
     const RECT retry{left + 498, top + 428, left + 818, top + 454};
     EXPECT_TRUE(win32_testing::PumpUntil([&] { return YellowPixels(retry) > 100; }, 10s))
         << "no retry text: " << YellowPixels(retry) << " yellow pixels";
