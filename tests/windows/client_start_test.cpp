@@ -108,13 +108,17 @@ TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnC
     const bool shown = win32_testing::PumpUntil(
         [&] {
             windows = VisibleWindowsOf(process.dwProcessId);
-            return windows.size() == 2 && OnScreen(windows[0].rect) && OnScreen(windows[1].rect);
+            // Top first: the login window ends above, once the background's activation raised it.
+            return windows.size() == 2 && OnScreen(windows[0].rect) &&
+                   OnScreen(windows[1].rect) && (windows[0].exStyle & WS_EX_TOOLWINDOW) != 0;
         },
         30s);
     if (!shown) {
         TerminateProcess(process.hProcess, 99);
         CloseHandle(process.hProcess);
-        FAIL() << "the client's two windows did not come up on the screen";
+        FAIL() << "the client's two windows did not come up on the screen, the login window "
+                  "above: "
+               << windows.size() << " shown";
     }
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -127,7 +131,6 @@ TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnC
         login = (window.exStyle & WS_EX_TOOLWINDOW) != 0 ? &window : login;
     }
     ASSERT_NE(login, nullptr) << "the login window becomes a tool window once it shows";
-    EXPECT_EQ(windows.front().hwnd, login->hwnd) << "the login window above the background";
 
     // Wine's desktop draws the background over the login window, though the system's order
     // puts it below (Wine restacks its drawing late when a window raises another from its

@@ -113,19 +113,24 @@ protected:
     std::vector<HWND> m_windows;
 };
 
-// Wine applies the key only where it hands the window to X: its screen context reads the window's
-// own pixels and its hit test takes the whole window, so neither seeing nor clicking through the
-// key can be shown here. What can: the key is kept, and the form's pixels reach the screen as
-// painted, key and all, for the system to leave out.
+// Wine applies the key only where it hands the window to X: its screen context may read the
+// window's own pixels, and its hit test takes the whole window, so neither seeing nor clicking
+// through the key can be shown here. What can: the key is kept, the form's own pixels reach the
+// screen and take the clicks.
 TEST_F(Win32Toolkit, ColourKeyedFormKeepsItsKeyAndPixelsSeeThroughAndClickThroughNotShownByWine) {
     HWND below = Window(100, 100, 200, 100, kGreen);
     Show(below);
     HWND keyed = Window(100, 100, 200, 100, kRed, WS_EX_LAYERED, true);
     ASSERT_TRUE(SetLayeredWindowAttributes(keyed, kKey, 0, LWA_COLORKEY));
     Show(keyed);
-    ASSERT_TRUE(PumpUntil([] { return ScreenPixel(250, 150) == kRed; }))
-        << std::hex << ScreenPixel(250, 150);
-    EXPECT_EQ(ScreenPixel(150, 150), kKey);
+    // Wine reads the screen sometimes before and sometimes after it leaves the key out, so a
+    // key pixel shows either the key or what lies below, never anything else.
+    const auto keyShows = [] {
+        const COLORREF pixel = ScreenPixel(150, 150);
+        return pixel == kKey || pixel == kGreen;
+    };
+    EXPECT_TRUE(PumpUntil([&keyShows] { return ScreenPixel(250, 150) == kRed && keyShows(); }))
+        << std::hex << ScreenPixel(250, 150) << " " << ScreenPixel(150, 150);
 
     COLORREF key = 0;
     BYTE alpha = 0;
