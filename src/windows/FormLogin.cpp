@@ -221,9 +221,6 @@ void CFormLogin::ShowLoginView(bool error) {
     }
     SetWindowPos(m_hWnd, topMost ? HWND_TOPMOST : HWND_TOP, at.x, at.y, 0, 0, flags);
     ShowWindow(m_hWnd, SW_SHOWNORMAL);
-    // What was painted while the window stood off the screen is not kept everywhere (Wine keeps
-    // nothing of it, nor of the retry text set meanwhile), and the move above does not redraw.
-    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void CFormLogin::FollowWithBackground() {
