@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs every test; then the unit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Fails when any test fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the Windows build and its tests under
+# Wine, in a private Wine session. Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +14,7 @@ ctest --preset debug -j2
 cmake --preset asan
 cmake --build --preset asan -j2
 ctest --preset asan -j2
+
+cmake --preset windows
+cmake --build --preset windows -j2
+scripts/wine-session.sh ctest --preset windows

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/BuildOptions.h"
+#include "platform/resources.h"
 #include "platform/window.h"
 #include "stats/StatisticsReporter.h"
 #include "ui/MessageLoop.h"
@@ -65,7 +66,7 @@ public:
     CKXForm& GetBackForm() override { return m_formBack; }
     StatisticsReporter& GetStats() override { return m_stats; }
 
-    HINSTANCE m_hInstance = nullptr;
+    HINSTANCE m_hInstance = GetModuleHandleW(nullptr);
     wchar_t m_szTitle[100] = {};
     wchar_t m_szWindowClass[100] = {};
     CFormBack m_formBack{*this};

@@ -7,7 +7,12 @@
 
 #include "platform/win_types.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// The notification area, which the lean <windows.h> leaves out.
+#include <shellapi.h>
+
+#else
 
 inline constexpr UINT MF_BYPOSITION = 0x00000400;
 inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;

@@ -13,6 +13,10 @@
 inline const LPCWSTR RT_BITMAP = MAKEINTRESOURCEW(2);
 inline const LPCWSTR RT_ICON_GROUP = MAKEINTRESOURCEW(14);
 
+// The program's own module, the instance that the resource calls are given: on Windows a null
+// instance names the system's bitmaps and icons, not the program's. Null for any other name.
+HMODULE GetModuleHandleW(LPCWSTR name);
+
 // Resource bitmaps: 24-bit, as the program's BMP resources are; null when missing.
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);

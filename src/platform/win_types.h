@@ -11,6 +11,13 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// The wide flavour of the names that have two (IDC_ARROW and the like are resource names).
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
 #include <windows.h>
 // <windows.h> turns Win32's A/W pairs into macros; the system calls the W functions by their
 // full names, and a macro of that name would rename its own members (CKXBaseControl's

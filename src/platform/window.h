@@ -7,7 +7,12 @@
 
 #include "platform/win_types.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// ATL's message for offering a message to a hosted control; <windows.h> does not have it.
+inline constexpr UINT WM_FORWARDMSG = 0x037F;
+
+#else
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 

@@ -173,7 +173,8 @@ std::wstring DigestHardwareText(const std::wstring& hardwareText) {
     std::string bytes;
     bytes.reserve(hardwareText.size());
     for (wchar_t c : hardwareText) {
-        bytes += c >= 0 && c < 0x80 ? static_cast<char>(c) : '?';
+        // wchar_t is signed on Linux and unsigned on Windows; the unsigned view covers both.
+        bytes += static_cast<std::uint32_t>(c) < 0x80 ? static_cast<char>(c) : '?';
     }
     Md5Context context;
     Md5Init(context);

@@ -175,9 +175,15 @@ void CreateWindowDeliversItsParameterToWmCreate(BackendContract& t) {
         EXPECT_EQ(IsWindowVisible(hwnd) != 0, (row.style & WS_VISIBLE) != 0);
 
         ASSERT_TRUE(DestroyWindow(hwnd));
-        ASSERT_FALSE(Log().empty());
-        EXPECT_EQ(Log().back().message, WM_DESTROY);
-        EXPECT_TRUE(Log().back().windowExists) << "WM_DESTROY comes while the window exists";
+        // Windows sends WM_NCDESTROY after it, last of all, which nothing of ours handles.
+        std::vector<Received> heard = Log();
+        constexpr UINT kNcDestroy = 0x0082;
+        if (!heard.empty() && heard.back().message == kNcDestroy) {
+            heard.pop_back();
+        }
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back().message, WM_DESTROY);
+        EXPECT_TRUE(heard.back().windowExists) << "WM_DESTROY comes while the window exists";
         EXPECT_FALSE(IsWindow(hwnd));
         EXPECT_FALSE(DestroyWindow(hwnd));
         EXPECT_NE(hwnd, earlier) << "a handle does not come back to mean another window";
@@ -214,8 +220,10 @@ void SetWindowPosSendsWmMoveBeforeReturningOnlyWhenThePositionChanged(BackendCon
         const std::vector<Received> moves = Heard(hwnd, WM_MOVE);
         ASSERT_EQ(moves.size(), row.moves ? 1u : 0u);
         if (row.moves) {
-            EXPECT_EQ(moves[0].lParam,
-                      MAKELPARAM(static_cast<WORD>(row.x), static_cast<WORD>(row.y)));
+            // The low 32 bits: how a negative position is widened to 64 differs between systems.
+            EXPECT_EQ(static_cast<DWORD>(moves[0].lParam),
+                      static_cast<DWORD>(MAKELPARAM(static_cast<WORD>(row.x),
+                                                    static_cast<WORD>(row.y))));
         }
         RECT rect{};
         ASSERT_TRUE(GetWindowRect(hwnd, &rect));

@@ -1,0 +1,161 @@
+// velkora.exe as the player starts it, under Wine: the login and background windows come up
+// centred, the login page cannot load (Wine has no HTML engine here, as an unreachable page), so
+// the login window shows its retry text, and closing the login window ends the program with 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Win32Pump.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program's own folder of this test, so that the settings file beside it is private.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temp);
+        m_folder = std::wstring(temp) + L"velkora-start-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(m_folder.c_str(), nullptr);
+        std::wstring built = VELKORA_EXE;
+        if (!built.empty() && built[0] == L'/') {  // a Linux path, seen through Wine's drive Z:
+            built = L"Z:" + built;
+        }
+        for (wchar_t& c : built) {
+            c = c == L'/' ? L'\\' : c;
+        }
+        m_program = m_folder + L"\\velkora.exe";
+        m_copied = CopyFileW(built.c_str(), m_program.c_str(), FALSE) != FALSE;
+    }
+    ~ProgramFolder() {
+        DeleteFileW(m_program.c_str());
+        DeleteFileW((m_folder + L"\\Stavel.ini").c_str());
+        RemoveDirectoryW(m_folder.c_str());
+    }
+    bool copied() const { return m_copied; }
+    const std::wstring& program() const { return m_program; }
+
+private:
+    std::wstring m_folder;
+    std::wstring m_program;
+    bool m_copied = false;
+};
+
+struct ClientWindow {
+    HWND hwnd;
+    RECT rect;
+    DWORD exStyle;
+};
+
+std::vector<ClientWindow> VisibleWindowsOf(DWORD processId) {
+    struct Search {
+        DWORD processId;
+        std::vector<ClientWindow> found;
+    } search{processId, {}};
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            wchar_t className[32] = {};
+            GetClassNameW(hwnd, className, 32);
+            if (owner == s->processId && IsWindowVisible(hwnd) &&
+                std::wstring(className) == L"stavel") {
+                ClientWindow window{hwnd, {}, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))};
+                GetWindowRect(hwnd, &window.rect);
+                s->found.push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool OnScreen(const RECT& rect) { return rect.left >= 0 && rect.top >= 0; }
+
+// Yellow pixels (the retry text's colour) on the screen in the rectangle.
+int YellowPixels(const RECT& area) {
+    HDC screen = GetDC(nullptr);
+    int count = 0;
+    for (int y = area.top; y < area.bottom; y += 2) {
+        for (int x = area.left; x < area.right; x += 2) {
+            const COLORREF c = GetPixel(screen, x, y);
+            count += GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) < 120 ? 1 : 0;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return count;
+}
+
+TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnClose) {
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copied());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + folder.program() + L"\"";
+    ASSERT_TRUE(CreateProcessW(folder.program().c_str(), commandLine.data(), nullptr, nullptr,
+                               FALSE, 0, nullptr, nullptr, &startup, &process));
+    CloseHandle(process.hThread);
+
+    // Both windows shown on the screen: the background (in the task bar) and the login window
+    // (a tool window over it, once the page has failed).
+    std::vector<ClientWindow> windows;
+    const bool shown = win32_testing::PumpUntil(
+        [&] {
+            windows = VisibleWindowsOf(process.dwProcessId);
+            // Top first: the login window ends above, once the background's activation raised it.
+            return windows.size() == 2 && OnScreen(windows[0].rect) &&
+                   OnScreen(windows[1].rect) && (windows[0].exStyle & WS_EX_TOOLWINDOW) != 0;
+        },
+        30s);
+    if (!shown) {
+        TerminateProcess(process.hProcess, 99);
+        CloseHandle(process.hProcess);
+        FAIL() << "the client's two windows did not come up on the screen, the login window "
+                  "above: "
+               << windows.size() << " shown";
+    }
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const ClientWindow* login = nullptr;
+    for (const ClientWindow& window : windows) {
+        EXPECT_EQ(window.rect.right - window.rect.left, 1024);
+        EXPECT_EQ(window.rect.bottom - window.rect.top, 700);
+        EXPECT_EQ(window.rect.left, (work.right - 1024) / 2);
+        EXPECT_EQ(window.rect.top, (work.bottom - 700) / 2);
+        login = (window.exStyle & WS_EX_TOOLWINDOW) != 0 ? &window : login;
+    }
+    ASSERT_NE(login, nullptr) << "the login window becomes a tool window once it shows";
+
+    // Wine's desktop draws the background over the login window, though the system's order
+    // puts it below (Wine restacks its drawing late when a window raises another from its
+    // activation); hiding the background shows what the login window itself holds.
+    for (const ClientWindow& window : windows) {
+        if (window.hwnd != login->hwnd) {
+            ShowWindow(window.hwnd, SW_HIDE);
+        }
+    }
+    const int left = login->rect.left;
+    const int top = login->rect.top;
+    const RECT retry{left + 498, top + 428, left + 818, top + 454};
+    EXPECT_TRUE(win32_testing::PumpUntil([&] { return YellowPixels(retry) > 100; }, 10s))
+        << "no retry text: " << YellowPixels(retry) << " yellow pixels";
+
+    PostMessageW(login->hwnd, WM_CLOSE, 0, 0);
+    const DWORD waited = WaitForSingleObject(process.hProcess, 20000);
+    DWORD exitCode = 12345;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    if (waited != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 99);
+    }
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(waited, WAIT_OBJECT_0) << "the client did not end after WM_CLOSE";
+    EXPECT_EQ(exitCode, 0u);
+}
+
+}  // namespace
