@@ -141,7 +141,11 @@ TEST(SignedUpdate, ATricklingUpgraderEndsWithinItsLimitShowingProgressMeanwhile)
     session.Key("Return");
     session.WaitForRequest(kUpgrader);
     const ClientWindow progress = session.WaitForShownTitle("正在下载新版本…");
-    EXPECT_EQ(session.ShownWindows().size(), 1u) << session.DescribeShownWindows();
+    // The login pair is hidden first, though the X server may unmap it a turn after the progress
+    // window maps.
+    WaitUntil(
+        "the progress window alone", [&] { return session.ShownWindows().size() == 1; },
+        [&] { return session.DescribeShownWindows(); });
     WaitForLogin(session);  // and the progress window gone
     EXPECT_TRUE(session.ClientRunning());
     EXPECT_EQ(LastUpgrade(session), "");
