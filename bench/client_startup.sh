@@ -23,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$work/app" "$work/home" "$work/data"
-cp "$build/src/velkora" "$work/app/velkora"
+cp "$build/src/app/velkora" "$work/app/velkora"
 
 read -r display < <(Xvfb -displayfd 1 -screen 0 1400x900x24 -nolisten tcp 2>/dev/null &
     echo "$!" >"$work/xvfb.pid")

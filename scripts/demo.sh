@@ -17,7 +17,7 @@ trap 'kill ${pids:-} 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$wor
 pids=""
 
 mkdir -p "$work/app"
-cp build/release/src/velkora "$work/app/velkora"
+cp build/release/src/app/velkora "$work/app/velkora"
 build/release/tools/platform-sim/platform-sim --log "$out/platform-sim.log" \
     --upgrader-log "$work/upgrader.log" --ready-file "$work/ready" 2>/dev/null &
 pids="$!"

@@ -45,6 +45,13 @@ bool SandboxAvailable() {
     return ran != FALSE && g_spawn_check_wait_status(status, nullptr) != FALSE;
 }
 
+// WebKit checks every path added to the sandbox against the user's folders, and crashes the
+// process when the home folder does not exist: the sandbox then cannot be given the display.
+bool HomeFolderExists() {
+    const char* home = g_get_home_dir();
+    return home != nullptr && g_file_test(home, G_FILE_TEST_IS_DIR);
+}
+
 // Some pages (a canvas) are drawn through the X server, which the web process, in a network
 // namespace of its own, reaches only through the server's socket file; a display over the
 // network it could not reach at all, and it would end at the first such page.
@@ -93,6 +100,10 @@ bool plat::OpenBrowserProfile(const std::wstring& folder) {
     if (display.empty()) {
         std::fputs("velkora: the display is no local X server, which a sandbox could not reach; "
                    "web pages run without it\n",
+                   stderr);
+    } else if (!HomeFolderExists()) {
+        std::fputs("velkora: the home folder does not exist, which the sandbox needs; web pages "
+                   "run without it\n",
                    stderr);
     } else if (!SandboxAvailable()) {
         std::fputs("velkora: this machine gives no namespaces for a sandbox (user namespaces are "
