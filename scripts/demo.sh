@@ -16,7 +16,7 @@ work="$(mktemp -d)"
 trap 'kill ${pids:-} 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 pids=""
 
-mkdir -p "$work/app"
+mkdir -p "$work/app" "$work/home"
 cp build/release/src/app/velkora "$work/app/velkora"
 build/release/tools/platform-sim/platform-sim --log "$out/platform-sim.log" \
     --upgrader-log "$work/upgrader.log" --ready-file "$work/ready" 2>/dev/null &
