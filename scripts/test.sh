@@ -10,7 +10,7 @@ scripts/setup.sh
 cmake --preset debug
 cmake --build --preset debug -j2
 # A test that fails is run once more before the run counts as failed: the window-manager tests
-# drive openbox on a two-core machine and have failed once in several full runs (see the notes),
+# drive openbox on a two-core machine and have failed once in several full runs,
 # and a consistent failure still fails here.
 ctest --preset debug -j2 --repeat until-pass:2
 
