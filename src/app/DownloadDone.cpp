@@ -5,6 +5,7 @@
 
 #include "app/GlobalModule.h"
 #include "base/BuildUpdate.h"
+#include "base/CalendarDate.h"
 #include "base/Folders.h"
 #include "base/SettingsFile.h"
 #include "base/TextUtil.h"

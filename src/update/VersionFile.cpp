@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/BuildUpdate.h"
+#include "base/CalendarDate.h"
 #include "base/ClientVersion.h"
 #include "net/DownloadTask.h"
 #include "platform/text.h"
@@ -111,45 +112,6 @@ std::optional<std::int64_t> ParseSize(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-// Days since 1970-01-01 to a civil date and back (H. Hinnant's algorithms).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-std::string CivilFromDays(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const long long y = static_cast<long long>(yoe) + era * 400 + (m <= 2);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", y, m, d);
-    return text;
-}
-
-bool IsCalendarDate(std::string_view date) {
-    auto digits = [](std::string_view part) {
-        return part.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !digits(date.substr(0, 4)) ||
-        !digits(date.substr(5, 2)) || !digits(date.substr(8, 2))) {
-        return false;
-    }
-    const int y = std::stoi(std::string(date.substr(0, 4)));
-    const unsigned m = static_cast<unsigned>(std::stoi(std::string(date.substr(5, 2))));
-    const unsigned d = static_cast<unsigned>(std::stoi(std::string(date.substr(8, 2))));
-    return m >= 1 && m <= 12 && d >= 1 && d <= 31 && CivilFromDays(DaysFromCivil(y, m, d)) == date;
 }
 
 struct VersionFields {
@@ -301,10 +263,6 @@ UpgraderVerdict CheckUpgrader(const UpgradeOffer& offer, std::int64_t size,
     return sha256 == offer.upgraderSha256 ? UpgraderVerdict::kOk : UpgraderVerdict::kHashDiffers;
 }
 
-std::string UtcDateText(std::int64_t seconds) {
-    const std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-    return CivilFromDays(days);
-}
 
 std::int64_t UpgraderTimeLimitMs(std::int64_t size) {
     const std::int64_t least = std::int64_t{build::kUpgraderSeconds} * 1000;

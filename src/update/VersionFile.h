@@ -63,9 +63,6 @@ enum class UpgraderVerdict { kOk, kSizeDiffers, kHashDiffers };
 UpgraderVerdict CheckUpgrader(const UpgradeOffer& offer, std::int64_t size,
                               const plat::Sha256Digest& sha256);
 
-// YYYY-MM-DD of a time in seconds since 1970, UTC.
-std::string UtcDateText(std::int64_t seconds);
-
 // How long the upgrader's download may take: the build's least limit, more for a large upgrader
 // (at 64 KiB a second).
 std::int64_t UpgraderTimeLimitMs(std::int64_t size);

@@ -37,31 +37,6 @@ bool IsDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
-long DaysFromCivil(long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long>(doe) - 719468;
-}
-
-std::string CivilFromDays(long z) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const long y = static_cast<long>(yoe) + era * 400 + (m <= 2);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04ld-%02u-%02u", y, m, d);
-    return text;
-}
-
 }  // namespace
 
 SigningKey SigningKey::Generate() {
@@ -206,21 +181,8 @@ bool IsComparableVersion(std::string_view version) {
     return true;
 }
 
-bool IsCalendarDate(std::string_view date) {
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !IsDigits(date.substr(0, 4)) ||
-        !IsDigits(date.substr(5, 2)) || !IsDigits(date.substr(8, 2))) {
-        return false;
-    }
-    const long y = std::stol(std::string(date.substr(0, 4)));
-    const unsigned m = static_cast<unsigned>(std::stoul(std::string(date.substr(5, 2))));
-    const unsigned d = static_cast<unsigned>(std::stoul(std::string(date.substr(8, 2))));
-    return m >= 1 && m <= 12 && d >= 1 && d <= 31 &&
-           CivilFromDays(DaysFromCivil(y, m, d)) == std::string(date);
-}
-
 std::string UtcDate(int plusDays) {
-    const long days = static_cast<long>(std::time(nullptr) / 86400) + plusDays;
-    return CivilFromDays(days);
+    return UtcDateText(static_cast<std::int64_t>(std::time(nullptr)) + std::int64_t{plusDays} * 86400);
 }
 
 std::string Sha256Hex(std::string_view bytes) {

@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/CalendarDate.h"
+
 namespace update_sign {
 
 // An ECDSA P-256 key pair (or a private key read from a file).
@@ -61,8 +63,6 @@ std::string SignedVersionFile(const VersionFileFields& fields, const SigningKey&
 // the first 1 to 9999 without a leading zero, the other three a single digit each. "3.0.0.10"
 // fails: joined it reads 30010, above "3.0.1.0" (3010).
 bool IsComparableVersion(std::string_view version);
-// A real calendar date written YYYY-MM-DD.
-bool IsCalendarDate(std::string_view date);
 // Today (UTC) plus days, as YYYY-MM-DD.
 std::string UtcDate(int plusDays = 0);
 

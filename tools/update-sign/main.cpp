@@ -101,7 +101,7 @@ int Sign(const std::vector<std::string>& args) {
     if (keyPath.empty() || upgrader.empty() || fields.version.empty() || out.empty()) {
         throw UsageError("sign needs --key, --upgrader, --version and OUT");
     }
-    if (!update_sign::IsCalendarDate(fields.expires)) {
+    if (!IsCalendarDate(fields.expires)) {
         throw std::runtime_error("--expires '" + fields.expires + "' is not a date YYYY-MM-DD");
     }
     if (fields.expires < update_sign::UtcDate()) {

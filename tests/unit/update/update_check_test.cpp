@@ -78,14 +78,25 @@ private:
     testing_support::LocalHttpServer m_server;
 };
 
+// A client of its own in a temporary folder, on the fake backend; the module is reset after each
+// test, since a test may switch the check off.
+class UpdateCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::fake::Reset();
+        plat::fake::SetModuleFilePath(m_dir.wpath() + L"velkora");
+        g_module.Reset();
+    }
+    void TearDown() override { g_module.Reset(); }
+
+private:
+    testing_support::TempDir m_dir;
+};
+
 // Every page load of the login window asks for the check; only the first one fetches. The first
 // fetch is held at the server, so a second one would occupy the other worker and keep a request
 // posted after it from ever arriving.
-TEST(UpdateCheck, TheVersionFileIsFetchedOncePerProcess) {
-    testing_support::TempDir dir;
-    plat::fake::Reset();
-    plat::fake::SetModuleFilePath(dir.wpath() + L"velkora");
-    g_module.Reset();
+TEST_F(UpdateCheck, TheVersionFileIsFetchedOncePerProcess) {
     VersionServer server;
 
     g_module.CheckForUpdate();
@@ -98,14 +109,10 @@ TEST(UpdateCheck, TheVersionFileIsFetchedOncePerProcess) {
 
 // The upgrader would be started from the upgrade folder: one that others may write to could hand
 // the client their program, so there is no check at all.
-TEST(UpdateCheck, NoCheckWhileOthersMayWriteToTheUpgradeFolder) {
-    testing_support::TempDir dir;
-    plat::fake::Reset();
-    plat::fake::SetModuleFilePath(dir.wpath() + L"velkora");
+TEST_F(UpdateCheck, NoCheckWhileOthersMayWriteToTheUpgradeFolder) {
     const std::filesystem::path upgrade = GetDataFolder() + L"Upgrade";
     std::filesystem::create_directories(upgrade);
     std::filesystem::permissions(upgrade, std::filesystem::perms::all);
-    g_module.Reset();
     VersionServer server;
     server.Release();
 
@@ -120,11 +127,7 @@ TEST(UpdateCheck, NoCheckWhileOthersMayWriteToTheUpgradeFolder) {
 
 // A packaged client leaves new versions to the package manager: the login page's loads ask for
 // nothing.
-TEST(UpdateCheck, ABuildWithoutTheCheckNeverAsksForTheVersionFile) {
-    testing_support::TempDir dir;
-    plat::fake::Reset();
-    plat::fake::SetModuleFilePath(dir.wpath() + L"velkora");
-    g_module.Reset();
+TEST_F(UpdateCheck, ABuildWithoutTheCheckNeverAsksForTheVersionFile) {
     g_module.m_bCheckForUpdates = false;
     VersionServer server;
     server.Release();
@@ -133,7 +136,6 @@ TEST(UpdateCheck, ABuildWithoutTheCheckNeverAsksForTheVersionFile) {
     EXPECT_TRUE(server.PostAfterwardAndWait());
     g_module.m_pTaskPool->Stop();
     EXPECT_EQ(server.VersionRequests(), 0);
-    g_module.Reset();
 }
 
 }  // namespace

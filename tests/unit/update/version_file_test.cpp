@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SignedVersionFile.h"
+#include "base/CalendarDate.h"
 #include "base/BuildUpdate.h"
 #include "net/DownloadTask.h"
 #include "update/VersionRules.h"
