@@ -209,11 +209,7 @@ TEST(WindowManager, MessageBoxTakesTheKeyboard) {
 
 // Without a tray the tray button minimises the game window, which keeps its task-bar entry and
 // comes back from it.
-// Disabled: on main the player's keys typed into the login page under openbox no longer enter the
-// game (the login windows stay, the game window never comes), while the same test passes on the
-// branch it was written on. Found while merging; the same behaviour without a window manager is
-// GameMenus.WithoutATrayTheWindowIsMinimisedInstead. Run it with --gtest_also_run_disabled_tests.
-TEST(WindowManager, DISABLED_GameWindowWithoutATrayIsMinimisedAndComesBack) {
+TEST(WindowManager, GameWindowWithoutATrayIsMinimisedAndComesBack) {
     ClientSession session;
     session.StartWindowManager();
     EnterGame(session);

@@ -750,6 +750,9 @@ void ClientSession::Key(const std::string& keys) const {
 
 void EnterGame(ClientSession& session) {
     const Rect login = CentredRect(1024, 700);
+    // The page's user-name field: a click anywhere else on the page could focus another control.
+    const int fieldX = login.x + 489;
+    const int fieldY = login.y + 392;
     session.StartSim();
     session.StartClient();
     session.WaitForShownRects({login, login});
@@ -761,15 +764,15 @@ void EnterGame(ClientSession& session) {
         WaitUntil(
             "the login window to take the keyboard",
             [&] {
-                if (session.ActiveWindow() == session.WindowAt(login.x + 658, login.y + 441)) {
+                if (session.ActiveWindow() == session.WindowAt(fieldX, fieldY)) {
                     return true;
                 }
-                session.Click(login.x + 658, login.y + 441);
+                session.Click(fieldX, fieldY);
                 return false;
             },
             [&] { return " active window " + std::to_string(session.ActiveWindow()); });
     } else {
-        session.MoveTo(login.x + 658, login.y + 441);
+        session.MoveTo(fieldX, fieldY);
     }
     session.Type("alice");
     session.Key("Tab");
