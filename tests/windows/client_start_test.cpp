@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "Win32Pump.h"
 #include "platform/window.h"
 
@@ -22,13 +23,7 @@ public:
         GetTempPathW(MAX_PATH + 1, temp);
         m_folder = std::wstring(temp) + L"velkora-start-" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(m_folder.c_str(), nullptr);
-        std::wstring built = VELKORA_EXE;
-        if (!built.empty() && built[0] == L'/') {  // a Linux path, seen through Wine's drive Z:
-            built = L"Z:" + built;
-        }
-        for (wchar_t& c : built) {
-            c = c == L'/' ? L'\\' : c;
-        }
+        const std::wstring built = win32_testing::WindowsPath(VELKORA_EXE);
         m_program = m_folder + L"\\velkora.exe";
         m_copied = CopyFileW(built.c_str(), m_program.c_str(), FALSE) != FALSE;
     }

@@ -38,8 +38,9 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 
 // A byte-range lock on "<file>.lock" beside the settings file: the settings file itself is
 // replaced by every write, so a lock on it would be left behind on the old file. Readers share it,
-// a writer holds it alone. Where the lock file cannot be made (a folder the user may not write),
-// nobody can write the settings there either, and reading goes on without it.
+// a writer holds it alone. The first write makes the lock file; a read where there is none yet
+// goes on without it, as it does where the lock file cannot be opened (a folder the user may not
+// write, where nobody writes the settings either): a reader only ever sees a whole file.
 class FileLock {
 public:
     FileLock(const std::wstring& file, bool exclusive) {
@@ -51,7 +52,8 @@ public:
         }
         m_file = CreateFileW((file + L".lock").c_str(), GENERIC_READ | GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+                             exclusive ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_HIDDEN,
+                             nullptr);
         if (m_file == INVALID_HANDLE_VALUE) {
             return;
         }
