@@ -52,6 +52,7 @@ int CGlobalModule::CountRun() {
     }
     // A negative or saturated count in the file must neither wrap nor land on 0, which means
     // "not counted" and would count the run twice.
+    const IniHold hold;
     const int stored = IniGetInt(L"Common", L"RunCount", 0);
     m_nRunCount = stored < 0 ? 1 : stored == std::numeric_limits<int>::max() ? stored : stored + 1;
     IniSetString(L"Common", L"RunCount", std::to_wstring(m_nRunCount));

@@ -85,3 +85,5 @@ void IniSetString(const std::wstring& section, const std::wstring& key, const st
     }
     plat::ProfileWriteString(section, key, value, sources.first, sources.fallback);
 }
+
+IniHold::IniHold(const std::wstring& file) : m_hold(SourcesOf(file).first) {}

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/profile.h"
+
 std::wstring GetModuleFolder();
 std::wstring GetSettingsFilePath();
 // The per-user copy ($XDG_CONFIG_HOME/velkora/Stavel.ini); empty when the user has no folders.
@@ -21,3 +23,14 @@ int IniGetInt(const std::wstring& section, const std::wstring& key, int def,
 // Failures are not reported: callers go on without the value.
 void IniSetString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
                   const std::wstring& file = L"");
+
+// While it lives, the settings calls on the file (empty: the settings file the client writes) of
+// other threads and processes wait: a read and the write made from it are one step, so two
+// clients starting at once both count their run.
+class IniHold {
+public:
+    explicit IniHold(const std::wstring& file = L"");
+
+private:
+    plat::ProfileHold m_hold;
+};

@@ -3,6 +3,7 @@
 // removed, the first of duplicate sections or keys wins, nothing cached.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace plat {
@@ -23,5 +24,20 @@ int ProfileGetInt(const std::wstring& section, const std::wstring& key, int def,
 bool ProfileWriteString(const std::wstring& section, const std::wstring& key,
                         const std::wstring& value, const std::wstring& file,
                         const std::wstring& seed = std::wstring());
+
+// While it lives, the calls above on file from other threads and other processes wait, and those
+// of this thread go through: a read and the write made from it become one step, so two programs
+// counting at once both count.
+class ProfileHold {
+public:
+    explicit ProfileHold(const std::wstring& file);
+    ~ProfileHold();
+    ProfileHold(const ProfileHold&) = delete;
+    ProfileHold& operator=(const ProfileHold&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 }  // namespace plat

@@ -1,11 +1,13 @@
 // velkora.exe as the player starts it, under Wine: the login and background windows come up
 // centred, the login page cannot load (Wine has no HTML engine here, as an unreachable page), so
-// the login window shows its retry text, and closing the login window ends the program with 0.
+// the login window shows its retry text, closing the login window ends the program with 0, and
+// the run is counted in the settings file beside the program that the installer wrote.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "Win32Pump.h"
 #include "platform/window.h"
 
@@ -21,23 +23,19 @@ public:
         GetTempPathW(MAX_PATH + 1, temp);
         m_folder = std::wstring(temp) + L"velkora-start-" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(m_folder.c_str(), nullptr);
-        std::wstring built = VELKORA_EXE;
-        if (!built.empty() && built[0] == L'/') {  // a Linux path, seen through Wine's drive Z:
-            built = L"Z:" + built;
-        }
-        for (wchar_t& c : built) {
-            c = c == L'/' ? L'\\' : c;
-        }
+        const std::wstring built = win32_testing::WindowsPath(VELKORA_EXE);
         m_program = m_folder + L"\\velkora.exe";
         m_copied = CopyFileW(built.c_str(), m_program.c_str(), FALSE) != FALSE;
     }
     ~ProgramFolder() {
         DeleteFileW(m_program.c_str());
-        DeleteFileW((m_folder + L"\\Stavel.ini").c_str());
+        DeleteFileW(settings().c_str());
+        DeleteFileW((settings() + L".lock").c_str());
         RemoveDirectoryW(m_folder.c_str());
     }
     bool copied() const { return m_copied; }
     const std::wstring& program() const { return m_program; }
+    std::wstring settings() const { return m_folder + L"\\Stavel.ini"; }
 
 private:
     std::wstring m_folder;
@@ -91,9 +89,13 @@ int YellowPixels(const RECT& area) {
     return count;
 }
 
-TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnClose) {
+TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnCloseCountingTheRun) {
     ProgramFolder folder;
     ASSERT_TRUE(folder.copied());
+    // As the installer leaves it, through the profile API.
+    const std::wstring settings = folder.settings();
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Common", L"Refer", L"r7", settings.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Common", L"RunCount", L"4", settings.c_str()));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -156,6 +158,14 @@ TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnC
     CloseHandle(process.hProcess);
     EXPECT_EQ(waited, WAIT_OBJECT_0) << "the client did not end after WM_CLOSE";
     EXPECT_EQ(exitCode, 0u);
+
+    EXPECT_EQ(GetPrivateProfileIntW(L"Common", L"RunCount", 0, settings.c_str()), 5u);
+    wchar_t refer[16] = {};
+    GetPrivateProfileStringW(L"Common", L"Refer", L"", refer, 16, settings.c_str());
+    EXPECT_STREQ(refer, L"r7");
+    wchar_t installTime[32] = {};
+    GetPrivateProfileStringW(L"Install", L"InstallTime", L"", installTime, 32, settings.c_str());
+    EXPECT_EQ(std::wstring(installTime).size(), 19u) << "the first start's time, as written";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/common/ini_text.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cwctype>
 #include <vector>
 
@@ -151,15 +153,15 @@ std::optional<std::string> FindValue(std::string_view content, std::wstring_view
 }
 
 std::string SetValue(std::string_view content, std::wstring_view section, std::wstring_view key,
-                     std::string_view value) {
+                     std::string_view value, std::string_view newFileEol) {
     std::vector<Line> lines = SplitLines(content);
     Place place = Locate(lines, section, key);
     // New lines follow the file's own line ends, judged by its first line.
     const std::size_t firstBreak = content.find('\n');
     const std::string eol =
-        firstBreak != std::string_view::npos && firstBreak > 0 && content[firstBreak - 1] == '\r'
-            ? "\r\n"
-            : "\n";
+        firstBreak == std::string_view::npos ? std::string(newFileEol)
+        : firstBreak > 0 && content[firstBreak - 1] == '\r' ? "\r\n"
+                                                             : "\n";
     std::string out;
     out.reserve(content.size() + key.size() + value.size() + 16);
     if (place.keyLine != nullptr) {
@@ -186,6 +188,29 @@ std::string SetValue(std::string_view content, std::wstring_view section, std::w
     }
     out.append("[").append(OneLine(ToUtf8(section))).append("]").append(eol).append(keyLine);
     return out;
+}
+
+int IntValue(const std::optional<std::string>& value, int def) {
+    if (!value || value->empty()) {
+        return def;
+    }
+    std::size_t i = 0;
+    while (i < value->size() && std::isspace(static_cast<unsigned char>((*value)[i]))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < value->size() && ((*value)[i] == '-' || (*value)[i] == '+')) {
+        negative = (*value)[i] == '-';
+        ++i;
+    }
+    std::uint32_t number = 0;
+    for (; i < value->size() && (*value)[i] >= '0' && (*value)[i] <= '9'; ++i) {
+        number = number * 10u + static_cast<std::uint32_t>((*value)[i] - '0');
+    }
+    if (negative) {
+        number = 0u - number;
+    }
+    return static_cast<int>(number);
 }
 
 }  // namespace plat::ini

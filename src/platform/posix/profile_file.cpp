@@ -4,9 +4,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cctype>
-#include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 
@@ -20,9 +17,10 @@ namespace {
 
 // Reads and writes from the UI thread and the download workers would otherwise interleave their
 // read-modify-write cycles and lose each other's keys.
-std::mutex& ProfileLock() {
-    static std::mutex& lock = *new std::mutex;  // never destroyed: used until the process ends
-    return lock;
+// Recursive, so that a ProfileHold's thread goes on reading and writing.
+std::recursive_mutex& ProfileLock() {
+    static std::recursive_mutex& lock = *new std::recursive_mutex;  // never destroyed: used
+    return lock;                                                    // until the process ends
 }
 
 // An absent file reads as empty; nullopt when it exists but cannot be read, since a write must
@@ -109,7 +107,7 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
 
 std::wstring ProfileGetString(const std::wstring& section, const std::wstring& key,
                               const std::wstring& def, const std::wstring& file) {
-    std::lock_guard<std::mutex> guard(ProfileLock());
+    std::lock_guard<std::recursive_mutex> guard(ProfileLock());
     std::optional<std::string> value = ReadValue(section, key, file);
     return value ? FromUtf8(*value) : def;
 }
@@ -118,37 +116,16 @@ int ProfileGetInt(const std::wstring& section, const std::wstring& key, int def,
                   const std::wstring& file) {
     std::optional<std::string> value;
     {
-        std::lock_guard<std::mutex> guard(ProfileLock());
+        std::lock_guard<std::recursive_mutex> guard(ProfileLock());
         value = ReadValue(section, key, file);
     }
-    if (!value || value->empty()) {
-        return def;
-    }
-    // The profile API's reading: white space, a sign, digits; the rest is ignored and the
-    // number wraps like the 32-bit integer it lands in.
-    std::size_t i = 0;
-    while (i < value->size() && std::isspace(static_cast<unsigned char>((*value)[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < value->size() && ((*value)[i] == '-' || (*value)[i] == '+')) {
-        negative = (*value)[i] == '-';
-        ++i;
-    }
-    std::uint32_t number = 0;
-    for (; i < value->size() && (*value)[i] >= '0' && (*value)[i] <= '9'; ++i) {
-        number = number * 10u + static_cast<std::uint32_t>((*value)[i] - '0');
-    }
-    if (negative) {
-        number = 0u - number;
-    }
-    return static_cast<int>(number);
+    return ini::IntValue(value, def);
 }
 
 bool ProfileWriteString(const std::wstring& section, const std::wstring& key,
                         const std::wstring& value, const std::wstring& file,
                         const std::wstring& seed) {
-    std::lock_guard<std::mutex> guard(ProfileLock());
+    std::lock_guard<std::recursive_mutex> guard(ProfileLock());
     const std::string path = ResolvedTarget(ToUtf8(file));
     std::optional<std::string> content = ReadWhole(path);
     if (!content) {
@@ -162,5 +139,13 @@ bool ProfileWriteString(const std::wstring& section, const std::wstring& key,
     }
     return ReplaceFile(path, ini::SetValue(*content, section, key, ToUtf8(value)));
 }
+
+// Within this process only: the Linux settings file has no lock across processes yet.
+struct ProfileHold::Impl {
+    std::lock_guard<std::recursive_mutex> guard{ProfileLock()};
+};
+
+ProfileHold::ProfileHold(const std::wstring&) : m_impl(std::make_unique<Impl>()) {}
+ProfileHold::~ProfileHold() = default;
 
 }  // namespace plat

@@ -34,13 +34,18 @@ bool MachineKeyExists(const std::wstring& subKey) {
         subKey.find(L"\\\\") != std::wstring::npos) {
         return false;
     }
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS) {
-        return false;
+    // A 32-bit program's keys live in the 32-bit view (Wow6432Node) and a 64-bit program's in the
+    // other; the products looked for come in both kinds, and this program sees only its own view
+    // unless it names the other.
+    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_QUERY_VALUE | view, &key) ==
+            ERROR_SUCCESS) {
+            RegCloseKey(key);
+            return true;
+        }
     }
-    RegCloseKey(key);
-    return true;
+    return false;
 }
 
 }  // namespace plat

@@ -1,29 +1,12 @@
-// What the Windows build does not offer yet. Each call fails the way the interface allows for a
-// missing file, an unreachable server or an unreadable device, so the client starts and runs
-// without them: no settings are read or kept, no transfer starts, the fingerprint has no
-// hardware parts, no other programs are seen and none is started; no hash is made and no
-// signature verifies, so no update is ever offered.
+// What the Windows build does not offer yet. Each call fails the way the interface allows for an
+// unreachable server or a missing program, so the client starts and runs without them: no
+// transfer starts and no program is started; no hash is made and no signature verifies, so no
+// update is ever offered.
 #include "platform/http.h"
-#include "platform/machine.h"
 #include "platform/processes.h"
-#include "platform/profile.h"
 #include "platform/signature.h"
 
 namespace plat {
-
-std::wstring ProfileGetString(const std::wstring&, const std::wstring&, const std::wstring& def,
-                              const std::wstring&) {
-    return def;
-}
-
-int ProfileGetInt(const std::wstring&, const std::wstring&, int def, const std::wstring&) {
-    return def;
-}
-
-bool ProfileWriteString(const std::wstring&, const std::wstring&, const std::wstring&,
-                        const std::wstring&, const std::wstring&) {
-    return false;
-}
 
 struct HttpClient::Impl {};
 
@@ -51,11 +34,6 @@ bool Sha256::Finish(Sha256Digest&) { return false; }
 
 bool VerifyP256Sha256(std::string_view, std::string_view, std::string_view) { return false; }
 
-bool ReadProcessorSignature(CpuidRegisters&) { return false; }
-DiskSerials ReadFixedDiskSerials() { return {}; }
-std::vector<NetworkAdapter> ListNetworkAdapters() { return {}; }
-
-std::vector<std::wstring> RunningProgramNames() { return {}; }
 bool StartProgram(const std::wstring&, const std::vector<std::wstring>&) { return false; }
 
 }  // namespace plat

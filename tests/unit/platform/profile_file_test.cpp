@@ -139,6 +139,22 @@ TEST(ProfileFile, AMissingFileStartsFromItsSeed) {
     }
 }
 
+TEST(ProfileFile, TwoThreadsCountingUnderAHoldBothCountEveryTime) {
+    TempDir dir;
+    const std::wstring file = dir.wpath() + L"s.ini";
+    auto counter = [&file] {
+        for (int i = 0; i < 200; ++i) {
+            const IniHold hold(file);
+            const int stored = IniGetInt(L"Common", L"RunCount", 0, file);
+            IniSetString(L"Common", L"RunCount", std::to_wstring(stored + 1), file);
+        }
+    };
+    std::thread a(counter), b(counter);
+    a.join();
+    b.join();
+    EXPECT_EQ(IniGetInt(L"Common", L"RunCount", 0, file), 400);
+}
+
 TEST(ProfileFile, WritesFromTwoThreadsLoseNoKey) {
     TempDir dir;
     const std::wstring file = dir.wpath() + L"s.ini";
