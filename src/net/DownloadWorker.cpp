@@ -64,8 +64,13 @@ std::int32_t CDownloadWorker::Loop(void* param) {
 
 void CDownloadWorker::RunTask(DownloadTask& task) {
     Notify(task, DOWNLOAD_STARTED, 0, 0);
+    // Every attempt writes the one file named here, so a failed attempt's partial file is the
+    // one the next attempt replaces and the failure removes.
+    ComposeOutputPath(task);
+    // A negative count is no retry, not no attempt.
+    const std::int32_t attempts = task.nRetryCount < 0 ? 1 : task.nRetryCount + 1;
     DownloadResult result = DOWNLOAD_STOPPED;
-    for (std::int32_t attempt = 0; attempt <= task.nRetryCount && !Stopping(); ++attempt) {
+    for (std::int32_t attempt = 0; attempt < attempts && !Stopping(); ++attempt) {
         if (attempt > 0) {
             PauseBeforeRetry();
             if (Stopping()) {

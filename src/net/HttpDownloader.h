@@ -20,9 +20,13 @@ enum : DownloadResult {
     DOWNLOAD_E_WRITE = -7,
 };
 
-// Sends the task's request and, when it names an output file, streams the body into it. Stores the
-// composed output path in task.strFilePath. Gives DOWNLOAD_STOPPED once stop is seen set.
+// Sends the task's request and, when it names an output file, streams the body into it, composing
+// the output path first (ComposeOutputPath). Gives DOWNLOAD_STOPPED once stop is seen set.
 DownloadResult Download(DownloadTask& task, const std::atomic<bool>& stop);
+
+// Replaces the folder in task.strFilePath by the output file's path when a naming flag is set,
+// once per task: later calls leave the composed path as it is.
+void ComposeOutputPath(DownloadTask& task);
 
 // The text after the last "/" (query included); empty when there is none.
 std::wstring FileNameFromURL(const std::wstring& url);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -47,6 +49,16 @@ protected:
                                          sink.write(block.data(), block.size());
                                          release.Wait();
                                          return false;
+                                     });
+        });
+        // Cut short the first time, whole the second: a retry that succeeds after a partial file.
+        server.server().Get("/flaky", [this](const httplib::Request&, httplib::Response& res) {
+            const bool cut = ++attempts == 1;
+            res.set_content_provider(25000, "application/octet-stream",
+                                     [cut](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         std::string block(cut ? 10240 : 25000 - offset, 'x');
+                                         sink.write(block.data(), block.size());
+                                         return !cut;
                                      });
         });
         server.Start();
@@ -109,6 +121,84 @@ TEST_F(DownloadPoolTest, FailedTaskIsRetriedThenReportedAndItsFileDeleted) {
     EXPECT_EQ(events[1].value, DOWNLOAD_E_STATUS);
     pool.Stop();  // the deletion follows the callback on the worker
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Each attempt of a task with a naming flag writes the same file: the path is composed once, and
+// what a failed attempt left is replaced or, when every attempt failed, removed.
+TEST_F(DownloadPoolTest, RetriesOfANamedTaskShareOneFile) {
+    struct Case {
+        const char* path;
+        std::int32_t retries;
+        DownloadResult result;
+        int attempts;
+        bool fileKept;
+    };
+    const Case cases[] = {
+        {"/flaky", 1, DOWNLOAD_OK, 2, true},
+        {"/flaky", 0, DOWNLOAD_E_READ, 1, false},
+        {"/broken", 2, DOWNLOAD_E_STATUS, 3, false},
+        {"/broken", -1, DOWNLOAD_E_STATUS, 1, false},  // below 0: one attempt, none repeated
+        {"/broken", -100, DOWNLOAD_E_STATUS, 1, false},
+    };
+    ASSERT_TRUE(pool.Start());
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.path) + " " + std::to_string(c.retries);
+        TempDir folder;
+        attempts = 0;
+        const std::size_t before = recorder.Of(DOWNLOAD_FINISHED).size();
+        for (std::int32_t flag : {0, 1}) {
+            DownloadTask task = Task(c.path, flag);
+            task.strFilePath = folder.wpath();
+            task.bAppendGuidFileName = flag == 0 ? 1 : 0;
+            task.bAppendUrlFileName = flag;
+            task.nRetryCount = c.retries;
+            attempts = 0;
+            ASSERT_TRUE(pool.PostTask(task));
+            ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, before + 1 + flag)) << what;
+            EXPECT_EQ(attempts.load(), c.attempts) << what;
+            const Event finished = recorder.Of(DOWNLOAD_FINISHED).back();
+            EXPECT_EQ(finished.value, c.result) << what;
+            // The folder's own file: the URL's name, or a GUID and "_" before it.
+            const std::wstring urlName(c.path + 1, c.path + std::strlen(c.path));
+            const std::wstring name = finished.filePath.substr(folder.wpath().size());
+            const std::wstring suffix = (flag == 1 ? L"" : L"_") + urlName;
+            EXPECT_EQ(name.substr(name.size() - std::min(name.size(), suffix.size())), suffix)
+                << what;
+            EXPECT_EQ(name.size(), flag == 1 ? urlName.size() : 36 + suffix.size()) << what;
+        }
+        pool.Stop();  // the removal of a failed task's file follows its callback
+        ASSERT_TRUE(pool.Start());
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            left.push_back(entry.path().filename().string());
+            EXPECT_EQ(std::filesystem::file_size(entry.path()), 25000u) << what;
+        }
+        EXPECT_EQ(left.size(), c.fileKept ? 2u : 0u) << what;
+    }
+}
+
+// A callback that posts walks the worker list while Start may still be adding to it.
+TEST_F(DownloadPoolTest, CallbacksPostWhileThePoolStarts) {
+    struct Poster {
+        CDownloadPool* pool;
+        DownloadTask next;
+        Recorder* recorder;
+    } poster{&pool, Task("/ok", 2), &recorder};
+    DownloadTask first = Task("/ok", 1);
+    first.pUserData = &poster;
+    first.pfnCallback = [](void* user, std::int32_t id, std::int32_t event, std::int32_t value,
+                           std::intptr_t extra) {
+        auto* p = static_cast<Poster*>(user);
+        if (event == DOWNLOAD_STARTED && id == 1) {
+            for (int i = 0; i < 200; ++i) {
+                p->pool->PostTask(p->next);
+            }
+        }
+        return Recorder::Callback(p->recorder, id, event, value, extra);
+    };
+    ASSERT_TRUE(pool.PostTask(first));  // runs as soon as the first worker does
+    ASSERT_TRUE(pool.Start());
+    ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, 201));
 }
 
 // A task whose transfer throws (here its progress callback) fails; the worker lives on and runs
