@@ -120,7 +120,9 @@ protected:
 };
 
 TEST_F(StatisticsReports, InstallReportNamesANewInstallationAndEndsTheClient) {
-    g_module.m_strRefer = L"r&1";  // verbatim, though it splits the query
+    // The installer's codes may hold what would split the query or break the address.
+    g_module.m_strRefer = L"r&1 #\xE9";
+    g_module.m_strUID = L"u%1\t";
     StatisticsReporter reporter = Reporter();
     reporter.SendInstallReport();
 
@@ -129,7 +131,7 @@ TEST_F(StatisticsReports, InstallReportNamesANewInstallationAndEndsTheClient) {
     EXPECT_TRUE(std::regex_match(guid, std::regex("[0-9A-F]{32}"))) << guid;
     EXPECT_TRUE(std::regex_match(SettingsValue(L"Install", L"InstallTime"),
                                  std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
-    EXPECT_EQ(target, Address(2, "r&1", "", guid, 2));
+    EXPECT_EQ(target, Address(2, "r%261%20%23%C3%A9", "u%251%09", guid, 2));
 
     ASSERT_TRUE(WaitForCloseRequests(1));
     EXPECT_EQ(ReadFile(ScratchPath("InstallStat.tmp")), ReportServer::Answer(target));
