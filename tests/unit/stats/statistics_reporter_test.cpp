@@ -14,6 +14,7 @@
 #include "base/Folders.h"
 #include "app/GlobalModule.h"
 #include "base/SettingsFile.h"
+#include "net/DownloadPool.h"
 #include "platform/fake/fake_machine.h"
 #include "platform/fake/fake_process.h"
 #include "platform/fake/fake_ui.h"
@@ -260,6 +261,32 @@ TEST_F(StatisticsReports, FailedReportsLeaveNoScratchFileAndStillEndTheReportMod
             << c.scratch;
         EXPECT_EQ(CloseRequests(), c.closeRequests) << c.scratch;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a pool to send it, a report mode would wait hidden for a completion that never comes:
+// it ends at once, as after a failed report, and the activation report stays fire-and-forget.
+TEST_F(StatisticsReports, AReportThatCannotBeQueuedEndsTheReportModesAtOnce) {
+    g_module.m_pTaskPool.reset();
+    struct Case {
+        void (StatisticsReporter::*send)();
+        std::size_t closeRequests;
+    };
+    const Case cases[] = {
+        {&StatisticsReporter::SendInstallReport, 1},
+        {&StatisticsReporter::SendUninstallReport, 2},
+        {&StatisticsReporter::SendActiveReport, 2},
+    };
+    for (const Case& c : cases) {
+        StatisticsReporter reporter = Reporter();
+        (reporter.*c.send)();
+        EXPECT_EQ(CloseRequests(), c.closeRequests);
+    }
+    EXPECT_TRUE(m_server.Targets().empty());
+    g_module.m_pTaskPool = std::make_unique<CDownloadPool>();
 }
 
 }  // namespace
