@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/DiagnosticLog.h"
 #include "net/DownloadPool.h"
 #include "net/HttpDownloader.h"
 #include "net/Recorder.h"
@@ -199,6 +200,31 @@ TEST_F(DownloadPoolTest, CallbacksPostWhileThePoolStarts) {
     ASSERT_TRUE(pool.PostTask(first));  // runs as soon as the first worker does
     ASSERT_TRUE(pool.Start());
     ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, 201));
+}
+
+// Each transfer leaves one line with its result, naming the host and path only: credentials and
+// the query (where the reports' values travel) stay out of the log.
+TEST_F(DownloadPoolTest, EachTransferIsLoggedWithoutCredentialsOrQuery) {
+    OpenClientLog(dir.wpath());
+    std::wstring address = server.Url("/broken?ext_3=u42&ext_5=abc");
+    address.insert(address.find(L"//") + 2, L"who:secret@");
+    DownloadTask task = Task("/broken", 4);
+    task.strURL = address;
+    task.nRetryCount = 1;
+    ASSERT_TRUE(pool.Start());
+    ASSERT_TRUE(pool.PostTask(task));
+    ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, 1));
+    pool.Stop();
+    CloseClientLog();
+    const std::string log = testing_support::ReadFile(dir.path() + "/velkora.log");
+    const std::string base = server.Base();
+    EXPECT_NE(log.find(" transfer 4 " + base + "/broken: result " +
+                       std::to_string(DOWNLOAD_E_STATUS) + " after 2 attempts\n"),
+              std::string::npos)
+        << log;
+    for (const char* hidden : {"secret", "who", "u42", "ext_"}) {
+        EXPECT_EQ(log.find(hidden), std::string::npos) << hidden;
+    }
 }
 
 // A task whose transfer throws (here its progress callback) fails; the worker lives on and runs
