@@ -14,9 +14,9 @@ enum : DownloadResult {
     DOWNLOAD_STOPPED = -1,
     DOWNLOAD_E_CONNECT = -2,  // no client handle, or the address cannot be split
     DOWNLOAD_E_REQUEST = -3,  // not sent: no connection, a refused TLS handshake, ...
-    DOWNLOAD_E_STATUS = -4,   // no status, 400 or above, or no content length for a file
+    DOWNLOAD_E_STATUS = -4,   // no status, 400 or above, or a length announced above the cap
     DOWNLOAD_E_CREATEFILE = -5,
-    DOWNLOAD_E_READ = -6,  // includes a body that ends before its announced length
+    DOWNLOAD_E_READ = -6,  // also a body that ends before its announced length, or passes the cap
     DOWNLOAD_E_WRITE = -7,
 };
 

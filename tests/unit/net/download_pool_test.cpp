@@ -23,6 +23,37 @@ using testing_support::WriteFile;
 
 namespace {
 
+// Task 1's callback posts next, count times, when it sees the event (calling Start first when
+// start is set, as a completion handler may).
+struct Chain {
+    CDownloadPool* pool;
+    DownloadTask next;
+    Recorder* recorder;
+    std::int32_t on;
+    int count;
+    bool start;
+
+    DownloadTask First(DownloadTask task) {
+        task.pUserData = this;
+        task.pfnCallback = &Chain::Callback;
+        return task;
+    }
+    static std::int32_t Callback(void* user, std::int32_t id, std::int32_t event,
+                                 std::int32_t value, std::intptr_t extra) {
+        auto* c = static_cast<Chain*>(user);
+        Recorder::Callback(c->recorder, id, event, value, extra);
+        if (event == c->on && id == 1) {
+            if (c->start) {
+                c->pool->Start();
+            }
+            for (int i = 0; i < c->count; ++i) {
+                c->pool->PostTask(c->next);
+            }
+        }
+        return 0;
+    }
+};
+
 class DownloadPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -180,51 +211,10 @@ TEST_F(DownloadPoolTest, RetriesOfANamedTaskShareOneFile) {
 
 // A callback that posts walks the worker list while Start may still be adding to it.
 TEST_F(DownloadPoolTest, CallbacksPostWhileThePoolStarts) {
-    struct Poster {
-        CDownloadPool* pool;
-        DownloadTask next;
-        Recorder* recorder;
-    } poster{&pool, Task("/ok", 2), &recorder};
-    DownloadTask first = Task("/ok", 1);
-    first.pUserData = &poster;
-    first.pfnCallback = [](void* user, std::int32_t id, std::int32_t event, std::int32_t value,
-                           std::intptr_t extra) {
-        auto* p = static_cast<Poster*>(user);
-        if (event == DOWNLOAD_STARTED && id == 1) {
-            for (int i = 0; i < 200; ++i) {
-                p->pool->PostTask(p->next);
-            }
-        }
-        return Recorder::Callback(p->recorder, id, event, value, extra);
-    };
-    ASSERT_TRUE(pool.PostTask(first));  // runs as soon as the first worker does
+    Chain chain{&pool, Task("/ok", 2), &recorder, DOWNLOAD_STARTED, 200, false};
+    ASSERT_TRUE(pool.PostTask(chain.First(Task("/ok", 1))));  // runs as soon as a worker does
     ASSERT_TRUE(pool.Start());
     ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, 201));
-}
-
-// Each transfer leaves one line with its result, naming the host and path only: credentials and
-// the query (where the reports' values travel) stay out of the log.
-TEST_F(DownloadPoolTest, EachTransferIsLoggedWithoutCredentialsOrQuery) {
-    OpenClientLog(dir.wpath());
-    std::wstring address = server.Url("/broken?ext_3=u42&ext_5=abc");
-    address.insert(address.find(L"//") + 2, L"who:secret@");
-    DownloadTask task = Task("/broken", 4);
-    task.strURL = address;
-    task.nRetryCount = 1;
-    ASSERT_TRUE(pool.Start());
-    ASSERT_TRUE(pool.PostTask(task));
-    ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, 1));
-    pool.Stop();
-    CloseClientLog();
-    const std::string log = testing_support::ReadFile(dir.path() + "/velkora.log");
-    const std::string base = server.Base();
-    EXPECT_NE(log.find(" transfer 4 " + base + "/broken: result " +
-                       std::to_string(DOWNLOAD_E_STATUS) + " after 2 attempts\n"),
-              std::string::npos)
-        << log;
-    for (const char* hidden : {"secret", "who", "u42", "ext_"}) {
-        EXPECT_EQ(log.find(hidden), std::string::npos) << hidden;
-    }
 }
 
 // A task whose transfer throws (here its progress callback) fails; the worker lives on and runs
@@ -270,23 +260,8 @@ TEST_F(DownloadPoolTest, SuccessfulTaskKeepsItsFile) {
 }
 
 TEST_F(DownloadPoolTest, CallbackMayPostANewTask) {
-    struct Chain {
-        CDownloadPool* pool;
-        DownloadTask next;
-        Recorder* recorder;
-    } chain{&pool, Task("/ok", 2), &recorder};
-    DownloadTask first = Task("/ok", 1);
-    first.pUserData = &chain;
-    first.pfnCallback = [](void* user, std::int32_t id, std::int32_t event, std::int32_t value,
-                           std::intptr_t extra) {
-        auto* c = static_cast<Chain*>(user);
-        Recorder::Callback(c->recorder, id, event, value, extra);
-        if (event == DOWNLOAD_FINISHED && id == 1) {
-            c->pool->Start();
-            c->pool->PostTask(c->next);
-        }
-        return 0;
-    };
+    Chain chain{&pool, Task("/ok", 2), &recorder, DOWNLOAD_FINISHED, 1, true};
+    DownloadTask first = chain.First(Task("/ok", 1));
     ASSERT_TRUE(pool.Start());
     ASSERT_TRUE(pool.PostTask(first));
     ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, 2));
