@@ -1,5 +1,6 @@
 // Throughput of one large download through the pool against curl fetching the same file from the
-// same loopback server, and the time Stop takes while a transfer is stalled.
+// same loopback server, and the time Stop takes while a transfer is stalled and while a name lookup
+// hangs.
 #include <httplib.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 
 #include "net/DownloadPool.h"
 #include "net/HttpDownloader.h"
+#include "support/HeldResolver.h"
 
 namespace {
 
@@ -97,6 +99,23 @@ double StopSecondsWhileStalled(const std::string& url, const std::string& file) 
     return Seconds(Clock::now() - start);
 }
 
+double StopSecondsDuringLookup(const std::string& file) {
+    CDownloadPool pool;
+    pool.Start();
+    Signal signal;
+    pool.PostTask(TaskFor(std::string("http://") + testing_support::kHeldHost + "/app.ini", file,
+                          signal));
+    if (!testing_support::WaitForHeldLookup(std::chrono::seconds(30))) {
+        std::fprintf(stderr, "no name lookup\n");
+        std::exit(1);
+    }
+    auto start = Clock::now();
+    pool.Stop();
+    const double seconds = Seconds(Clock::now() - start);
+    testing_support::ReleaseHeldLookups();
+    return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +170,8 @@ int main(int argc, char** argv) {
     std::printf("  ratio pool/curl throughput: %.3f\n", bestCurl / bestPool);
     double stop = StopSecondsWhileStalled(base + "/stall", poolFile);
     std::printf("Stop while a transfer is stalled: %.1f ms\n", stop * 1000);
+    const double lookup = StopSecondsDuringLookup(poolFile);
+    std::printf("Stop while a name lookup hangs: %.1f ms\n", lookup * 1000);
 
     released.store(true);
     server.stop();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release preset and measures one large download through the pool against curl, and the
-# time Stop takes while a transfer is stalled. Arguments: MiB (default 256), rounds (default 3).
+# time Stop takes while a transfer is stalled and while a name lookup hangs. Arguments: MiB (default 256), rounds (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -6,11 +6,13 @@
 #include "app/GlobalModule.h"
 #include "base/BuildUpdate.h"
 #include "base/CalendarDate.h"
+#include "base/DiagnosticLog.h"
 #include "base/Folders.h"
 #include "base/SettingsFile.h"
 #include "base/TextUtil.h"
 #include "platform/file.h"
 #include "platform/processes.h"
+#include "platform/text.h"
 #include "update/UpdateCheck.h"
 #include "update/VersionFile.h"
 #include "windows/ClientMessages.h"
@@ -59,12 +61,16 @@ VersionFileCheck JudgeVersionFile(const std::wstring& path) {
 // or malformed files offer nothing and leave no trace.
 void OnVersionFile(CGlobalModule& app, std::int32_t result, const DownloadTask* task) {
     if (result != 0 || task == nullptr) {
+        LogEvent("update: no version file (result " + std::to_string(result) + ")");
         return;
     }
     const VersionFileCheck check = JudgeVersionFile(task->strFilePath);
     if (check.verdict != VersionFileVerdict::kOffer) {
+        LogEvent(std::string("update: nothing offered, version file ") +
+                 VerdictName(check.verdict));
         return;
     }
+    LogEvent("update: offered " + plat::ToUtf8(check.offer.version));
     app.m_strRemoteVersion = check.offer.version;
     app.m_upgradeOffer = check.offer;
     const std::wstring offer =
@@ -83,15 +89,24 @@ void OnUpgrader(CGlobalModule& app, std::int32_t result, const DownloadTask* tas
         GiveUpUpgrade(app);
         return;
     }
-    if (result != 0 ||
-        CheckUpgrader(app.m_upgradeOffer, task->nBytesWritten, task->fileSha256) !=
-            UpgraderVerdict::kOk ||
-        !plat::MakeExecutableForUser(task->strFilePath) ||
-        !plat::StartProgram(task->strFilePath, {L"/S"})) {
+    const char* refusal = nullptr;
+    if (result != 0) {
+        refusal = "not downloaded";
+    } else if (CheckUpgrader(app.m_upgradeOffer, task->nBytesWritten, task->fileSha256) !=
+               UpgraderVerdict::kOk) {
+        refusal = "not the signed size and hash";
+    } else if (!plat::MakeExecutableForUser(task->strFilePath) ||
+               !plat::StartProgram(task->strFilePath, {L"/S"})) {
+        refusal = "could not be started";
+    }
+    if (refusal != nullptr) {
+        LogEvent(std::string("update: upgrader ") + refusal + " (result " +
+                 std::to_string(result) + ")");
         RemoveUpgrader(task->strFilePath);
         GiveUpUpgrade(app);
         return;
     }
+    LogEvent("update: upgrader started for " + plat::ToUtf8(app.m_strRemoteVersion));
     IniSetString(L"version", L"lastUpgradeVer", app.m_strRemoteVersion, GetLastUpgradeIniPath());
     PostToLogin(app, WM_UPGRADE_WINDOWS, kUpgradeStarted);
     PostToLogin(app, WM_CLOSE_CLIENT, 0);

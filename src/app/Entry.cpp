@@ -1,10 +1,15 @@
 #include "app/Entry.h"
 
 #include <cstdio>
+#include <cwchar>
+#include <string>
 
 #include "resource_ids.h"
 #include "app/DesktopModes.h"
 #include "app/GlobalModule.h"
+#include "base/ClientVersion.h"
+#include "base/DiagnosticLog.h"
+#include "base/Folders.h"
 #include "base/CommandLine.h"
 #include "net/DownloadPool.h"
 #include "platform/desktop.h"
@@ -143,8 +148,18 @@ int ClientMain() {
     // The installer's and uninstaller's modes show nothing, and a package's install scripts start
     // them without a display.
     const bool reportOnly = HasSwitch(L"/setupsucc") || HasSwitch(L"/uninstallsucc");
+    OpenClientLog(GetDataFolder());
+    std::string mode;
+    for (const wchar_t* known : {L"/setupsucc", L"/uninstallsucc", L"/ShowDeskTop", L"/autorun"}) {
+        if (HasSwitch(known)) {
+            mode += " " + std::string(known, known + std::wcslen(known));
+        }
+    }
+    LogEvent("start: version " + std::to_string(CLIENT_VERSION) + (mode.empty() ? "" : ",") + mode);
     if (!plat::InitializeUserInterface() && !reportOnly) {
         std::fprintf(stderr, "velkora: cannot open the display\n");
+        LogEvent("error: cannot open the display");
+        CloseClientLog();
         return 1;
     }
     plat::OnTerminationRequest(QuitOnRequest);
@@ -166,5 +181,7 @@ int ClientMain() {
     if (g_module.m_pTaskPool) {
         g_module.m_pTaskPool->Stop();
     }
+    LogEvent("end: exit code " + std::to_string(result));
+    CloseClientLog();
     return result;
 }

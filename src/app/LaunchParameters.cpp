@@ -31,7 +31,9 @@ void CGlobalModule::LoadLaunchParameters() {
     const std::wstring installDate = ReplaceAll(installTime.substr(0, 10), L"-", L"");
     const std::wstring curTime = FormatLocalTime(L"%Y%m%d%H%M%S", Now());
 
-    std::wstring query = L"refer=" + m_strRefer + L"&uid=" + m_strUID +
+    // The installer's values may hold anything; the page's address must still split as it should.
+    std::wstring query = L"refer=" + EscapeQueryValue(m_strRefer) +
+                         L"&uid=" + EscapeQueryValue(m_strUID) +
                          L"&version=" + std::to_wstring(CLIENT_VERSION) +
                          L"&installtime=" + installDate +
                          L"&runcount=" + std::to_wstring(CountRun()) + L"&curtime=" + curTime +

@@ -2,13 +2,10 @@
 #include "app/GlobalModule.h"
 #include "base/Folders.h"
 #include "net/DownloadPool.h"
+#include "net/HttpDownloader.h"
 
 void CGlobalModule::PostReportRequest(const std::wstring& url, ClientTaskId taskId,
                                       const std::wstring& fileName) {
-    if (!m_pTaskPool) {
-        return;
-    }
-    m_pTaskPool->Start();
     DownloadTask task;
     task.strURL = url;
     // The answer goes to a folder no other user can plant a file, link or pipe in; without
@@ -22,5 +19,10 @@ void CGlobalModule::PostReportRequest(const std::wstring& url, ClientTaskId task
     task.bAppendUrlFileName = fileName.empty() && !folder.empty() ? 1 : 0;
     task.bAppendGuidFileName = 0;
     task.bDeleteOnFailure = 1;
-    m_pTaskPool->PostTask(task);
+    // A report that cannot even be queued (no pool, or no worker would start) ends as a failed
+    // one does, so the installer's and uninstaller's modes end at once instead of waiting hidden
+    // for a completion that never comes.
+    if (!m_pTaskPool || !m_pTaskPool->Start() || !m_pTaskPool->PostTask(task)) {
+        OnDownloadDone(this, taskId, DOWNLOAD_FINISHED, DOWNLOAD_E_CONNECT, 0);
+    }
 }

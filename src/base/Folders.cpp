@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 
+#include "base/DiagnosticLog.h"
 #include "platform/file.h"
 #include "platform/text.h"
 
@@ -37,6 +38,10 @@ std::wstring PrivateFolder(const std::wstring& folder) {
     CreateFolderChain(folder);
     if (!plat::SecureOwnFolder(folder)) {
         TellOnce(folder + L" is not this user's alone (another owner, or others may write to it)");
+        // The log names the folder, not the path above it, which holds the account's name.
+        std::wstring name = folder.substr(0, folder.size() - 1);
+        name = name.substr(name.rfind(plat::kPathSeparator) + 1);
+        LogEvent("folder refused: " + plat::ToUtf8(name) + " is not this user's alone");
         return {};
     }
     return folder;

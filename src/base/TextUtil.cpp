@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "platform/system.h"
+#include "platform/text.h"
 
 std::wstring ReplaceAll(std::wstring text, const std::wstring& find,
                         const std::wstring& replacement) {
@@ -25,4 +26,19 @@ std::wstring FormatLocalTime(const std::wstring& pattern, std::int64_t seconds) 
     wchar_t buffer[128];
     std::size_t length = std::wcsftime(buffer, 128, pattern.c_str(), &local);
     return std::wstring(buffer, length);
+}
+
+std::wstring EscapeQueryValue(const std::wstring& value) {
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
+    std::wstring escaped;
+    for (unsigned char byte : plat::ToUtf8(value)) {
+        if (byte <= 0x20 || byte >= 0x7F || byte == '#' || byte == '&' || byte == '%') {
+            escaped += L'%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0x0F];
+        } else {
+            escaped += static_cast<wchar_t>(byte);
+        }
+    }
+    return escaped;
 }

@@ -10,13 +10,15 @@ bool CDownloadPool::Start() {
     if (m_bStarted) {
         return true;
     }
+    // The list is complete before the first worker runs: a callback of that worker may post, and
+    // posting walks the list, so it must never grow under it.
+    m_workers.clear();
     for (int i = 0; i < m_nWorkerCount; ++i) {
-        auto worker = std::make_unique<CDownloadWorker>(*this);
-        if (worker->Start()) {
-            m_workers.push_back(std::move(worker));
-        }
+        m_workers.push_back(std::make_unique<CDownloadWorker>(*this));
     }
-    m_bStarted = !m_workers.empty();
+    for (const auto& worker : m_workers) {
+        m_bStarted = worker->Start() || m_bStarted;
+    }
     return m_bStarted;
 }
 
@@ -54,7 +56,7 @@ std::unique_ptr<PooledTask> CDownloadPool::PopTask() {
 
 void CDownloadPool::Stop() {
     // Every worker is told first and freed last: a worker still finishing a callback may post, and
-    // posting wakes every worker in the list.
+    // posting wakes every worker in the list (one that never started included, harmlessly).
     for (const auto& worker : m_workers) {
         worker->RequestStop();
     }

@@ -38,6 +38,7 @@ private:
     std::deque<std::unique_ptr<PooledTask>> m_queue;
     bool m_bStarted = false;
     int m_nWorkerCount = 2;
-    // Changed by Start and Stop only, and never while a worker runs, so PostTask reads it unlocked.
+    // Filled whole by Start before any worker runs and cleared by Stop after every worker ended,
+    // so PostTask reads it unlocked.
     std::vector<std::unique_ptr<CDownloadWorker>> m_workers;
 };

@@ -37,6 +37,9 @@ struct DownloadTask {
     std::int32_t bAppendUrlFileName = 0;
     std::int32_t bAppendGuidFileName = 0;  // ignored when bAppendUrlFileName is set
     std::int32_t bDeleteOnFailure = 1;
+    // Set once strFilePath holds the composed output path (the pool's copy, before its first
+    // attempt), so that a retry does not append another name to it.
+    std::int32_t bPathComposed = 0;
 
     // Limits, each failing the task: the body's announced length and the bytes received may not
     // pass nMaxBytes; the whole transfer, connection included, may not take longer than

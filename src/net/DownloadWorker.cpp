@@ -3,9 +3,12 @@
 #include <chrono>
 #include <thread>
 
+#include "base/DiagnosticLog.h"
+#include "net/AddressParts.h"
 #include "net/DownloadPool.h"
 #include "net/HttpDownloader.h"
 #include "platform/file.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -32,6 +35,23 @@ DownloadResult Attempt(DownloadTask& task, const std::atomic<bool>& stop) {
     } catch (...) {
         return DOWNLOAD_E_READ;
     }
+}
+
+// The address as the log may show it: no credentials, no query (the reports' values are in it).
+std::string LoggedAddress(const std::wstring& url) {
+    plat::HttpAddress address;
+    if (!SplitAddress(url, address)) {
+        return "(an address that does not split)";
+    }
+    const std::wstring path = address.pathAndQuery.substr(0, address.pathAndQuery.find(L'?'));
+    return plat::ToUtf8((address.secure ? L"https://" : L"http://") + address.host + L":" +
+                        std::to_wstring(address.port) + path);
+}
+
+void LogTransfer(const DownloadTask& task, DownloadResult result, std::int32_t attempts) {
+    LogEvent("transfer " + std::to_string(task.nTaskId) + " " + LoggedAddress(task.strURL) +
+             ": result " + std::to_string(result) + " after " + std::to_string(attempts) +
+             (attempts == 1 ? " attempt" : " attempts"));
 }
 
 }  // namespace
@@ -64,8 +84,14 @@ std::int32_t CDownloadWorker::Loop(void* param) {
 
 void CDownloadWorker::RunTask(DownloadTask& task) {
     Notify(task, DOWNLOAD_STARTED, 0, 0);
+    // Every attempt writes the one file named here, so a failed attempt's partial file is the
+    // one the next attempt replaces and the failure removes.
+    ComposeOutputPath(task);
+    // A negative count is no retry, not no attempt.
+    const std::int32_t attempts = task.nRetryCount < 0 ? 1 : task.nRetryCount + 1;
     DownloadResult result = DOWNLOAD_STOPPED;
-    for (std::int32_t attempt = 0; attempt <= task.nRetryCount && !Stopping(); ++attempt) {
+    std::int32_t made = 0;
+    for (std::int32_t attempt = 0; attempt < attempts && !Stopping(); ++attempt) {
         if (attempt > 0) {
             PauseBeforeRetry();
             if (Stopping()) {
@@ -73,10 +99,12 @@ void CDownloadWorker::RunTask(DownloadTask& task) {
             }
         }
         result = Attempt(task, m_thread.StopFlag());
+        ++made;
         if (result == DOWNLOAD_OK) {
             break;
         }
     }
+    LogTransfer(task, Stopping() ? DOWNLOAD_STOPPED : result, made);
     if (!Stopping()) {
         Notify(task, DOWNLOAD_FINISHED, result, reinterpret_cast<std::intptr_t>(&task));
         if (result == DOWNLOAD_OK) {

@@ -18,20 +18,12 @@ constexpr wchar_t kFormContentType[] =
 constexpr std::uint32_t kBlockSize = 10240;
 constexpr std::uint32_t kFirstErrorStatus = 400;
 
-std::wstring ComposeOutputPath(const DownloadTask& task) {
-    if (task.bAppendUrlFileName) {
-        return EnsureTrailingBackslash(task.strFilePath) + FileNameFromURL(task.strURL);
+std::int32_t Percent(std::int64_t received, std::int64_t total) {
+    if (total <= 0) {
+        return 100;
     }
-    if (task.bAppendGuidFileName) {
-        return EnsureTrailingBackslash(task.strFilePath) + NewGuidText() + L"_" +
-               FileNameFromURL(task.strURL);
-    }
-    return task.strFilePath;
-}
-
-std::int32_t Percent(std::uint32_t received, std::uint32_t total) {
-    std::uint64_t percent = static_cast<std::uint64_t>(received) * 100 / total;
-    return static_cast<std::int32_t>(std::min<std::uint64_t>(percent, 100));
+    // Both are at most the cap, far below the range where the product could overflow.
+    return static_cast<std::int32_t>(std::min<std::int64_t>(received * 100 / total, 100));
 }
 
 void ReportProgress(const DownloadTask& task, std::int32_t percent) {
@@ -97,10 +89,12 @@ DownloadResult Download(DownloadTask& task, const std::atomic<bool>& stop) {
         return DOWNLOAD_OK;
     }
 
-    task.strFilePath = ComposeOutputPath(task);
+    ComposeOutputPath(task);
+    // A body without a length (chunked, or ended by the close) runs to its end; the client library
+    // fails it once it passes the cap.
     std::uint32_t contentLength = 0;
-    if (!client.QueryContentLength(contentLength) ||
-        static_cast<std::int64_t>(contentLength) > task.nMaxBytes) {
+    const bool announced = client.QueryContentLength(contentLength);
+    if (announced && static_cast<std::int64_t>(contentLength) > task.nMaxBytes) {
         return DOWNLOAD_E_STATUS;
     }
     if (stop.load()) {
@@ -113,22 +107,36 @@ DownloadResult Download(DownloadTask& task, const std::atomic<bool>& stop) {
     static_assert(kBlockSize <= 64 * 1024, "the block lives on the worker's stack");
     char block[kBlockSize];
     plat::Sha256 hash;
-    std::uint32_t remaining = contentLength;
-    while (remaining > 0) {
+    // Progress of a body without a length is told against the cap, which a signed upgrader's
+    // task sets to its exact size.
+    const std::int64_t expected = announced ? contentLength : task.nMaxBytes;
+    std::int64_t received = 0;
+    while (!announced || received < expected) {
         if (stop.load()) {
             return DOWNLOAD_STOPPED;
         }
         if (late()) {
             return DOWNLOAD_E_READ;
         }
+        const std::uint32_t wanted = static_cast<std::uint32_t>(
+            announced ? std::min<std::int64_t>(kBlockSize, expected - received) : kBlockSize);
         std::uint32_t read = 0;
-        // The server closing before the announced length is a failed read, so the loop cannot
-        // spin on empty reads.
-        if (!client.ReadBlock(block, std::min(kBlockSize, remaining), read) || read == 0) {
+        if (!client.ReadBlock(block, wanted, read)) {
             return failed(DOWNLOAD_E_READ);
         }
-        remaining -= read;
-        ReportProgress(task, Percent(contentLength - remaining, contentLength));
+        if (read == 0) {
+            // The server closing before the announced length is a failed read, so the loop cannot
+            // spin on empty reads.
+            if (announced) {
+                return failed(DOWNLOAD_E_READ);
+            }
+            break;
+        }
+        if (received + read > task.nMaxBytes) {
+            return DOWNLOAD_E_READ;
+        }
+        received += read;
+        ReportProgress(task, Percent(received, expected));
         if (!file.Write(block, read) || !hash.Update(block, read)) {
             return DOWNLOAD_E_WRITE;
         }
@@ -141,6 +149,19 @@ DownloadResult Download(DownloadTask& task, const std::atomic<bool>& stop) {
         return DOWNLOAD_E_WRITE;
     }
     return DOWNLOAD_OK;
+}
+
+void ComposeOutputPath(DownloadTask& task) {
+    if (task.strFilePath.empty() || task.bPathComposed) {
+        return;
+    }
+    if (task.bAppendUrlFileName) {
+        task.strFilePath = EnsureTrailingBackslash(task.strFilePath) + FileNameFromURL(task.strURL);
+    } else if (task.bAppendGuidFileName) {
+        task.strFilePath = EnsureTrailingBackslash(task.strFilePath) + NewGuidText() + L"_" +
+                           FileNameFromURL(task.strURL);
+    }
+    task.bPathComposed = 1;
 }
 
 std::wstring FileNameFromURL(const std::wstring& url) {

@@ -96,8 +96,11 @@ bool TakeSerials(CMachineInfo& info, const std::vector<plat::DiskSerial>& serial
 }  // namespace
 
 bool GetDiskSerial(CMachineInfo& info, std::wstring& out) {
+    return DiskSerialOf(plat::ReadFixedDiskSerials(), info, out);
+}
+
+bool DiskSerialOf(const plat::DiskSerials& serials, CMachineInfo& info, std::wstring& out) {
     info.m_nReadIndex = 0;
-    const plat::DiskSerials serials = plat::ReadFixedDiskSerials();
     if (!TakeSerials(info, serials.fromDrives)) {
         TakeSerials(info, serials.fromSystem);
     }

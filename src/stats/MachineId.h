@@ -37,6 +37,8 @@ int GetCpuSignature(CpuSignatureCache& cache, std::wstring& out);
 // Fills the table from the drives' own data, or when that gives nothing from the system's
 // reports, then hands out the first slot.
 bool GetDiskSerial(CMachineInfo& info, std::wstring& out);
+// The same over serials already read.
+bool DiskSerialOf(const plat::DiskSerials& serials, CMachineInfo& info, std::wstring& out);
 
 bool IsPhysicalAdapter(const plat::NetworkAdapter& adapter);
 

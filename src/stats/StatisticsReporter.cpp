@@ -81,10 +81,12 @@ void StatisticsReporter::SendUninstallReport() {
 }
 
 std::wstring StatisticsReporter::ReportAddress(int eventCode) const {
-    // Values go in verbatim: the service reads the query exactly as the client always sent it.
+    // The installer's codes are escaped where they would break the address or cut the query;
+    // every other value goes in as the client always sent it.
     return m_strServiceAddress + L"?item=" + build::kStatsItem +
            L"&platform=tivnet&game_id=237&ext_1=" + std::to_wstring(eventCode) + L"&ext_2=" +
-           m_host.GetRefer() + L"&ext_3=" + m_host.GetUID() + L"&ext_4=" + m_strGuid +
+           EscapeQueryValue(m_host.GetRefer()) + L"&ext_3=" + EscapeQueryValue(m_host.GetUID()) +
+           L"&ext_4=" + m_strGuid +
            L"&ext_5=" + m_strMachineId + L"&ext_6=" + (m_bCafe ? L"1" : L"2") + L"&browser_type=" +
            std::to_wstring(CLIENT_VERSION);
 }

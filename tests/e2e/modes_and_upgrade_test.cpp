@@ -49,6 +49,14 @@ TEST(Modes, ReportStartsSendTheirReportAndEndAlsoWhenItFails) {
         EXPECT_TRUE(session.Requests("GET /controller/client.php").empty());
         EXPECT_NE(session.Settings().find(c.runCount), std::string::npos) << session.Settings();
         EXPECT_TRUE(session.ShownWindows().empty());
+        // Started from an installer, the client's standard error goes nowhere: its log tells.
+        const std::string log = ReadText(session.folder() + "/data/zu_vazez/velkora.log");
+        std::vector<std::string> events = {" start: version 3001, ", " transfer ",
+                                           " end: exit code 0\n"};
+        events.insert(events.end(), c.switches.begin(), c.switches.end());
+        for (const std::string& event : events) {
+            EXPECT_NE(log.find(event), std::string::npos) << event << "\n" << log;
+        }
     }
 }
 

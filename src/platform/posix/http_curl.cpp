@@ -159,6 +159,10 @@ struct HttpClient::Impl {
         ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+        // A cancelled transfer forgets a resolver thread that still waits for a name, instead of
+        // joining it: a dead DNS server would otherwise hold the worker, and with it Stop and the
+        // client's end, for the resolver's own timeouts.
+        ok = ok && curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
         ok = ok &&
              curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) == CURLE_OK;
         // Fewer, larger socket reads; the backlog limit still bounds what is held.

@@ -5,6 +5,10 @@
 // fork and execve rather than posix_spawn: glibc's posix_spawn sets its own internal signals (32
 // and 33) to "ignored" in the child, and an ignored signal stays ignored across exec. Between
 // fork and exec the child makes async-signal-safe calls only.
+//
+// The program is a grandchild: the child forks it and ends at once, and the client reaps the
+// child before it returns. A program the client outlives (iconAnimate.exe) would otherwise stay a
+// zombie for the client's whole life, and nothing else in the client waits for its children.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -108,28 +112,35 @@ bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arg
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(report[0]);
-        BecomeProgram(texts[0].c_str(), argv.data(), report[1]);
+        // _Fork runs no fork handlers: the child of a threaded process may not take their locks.
+        const pid_t program = ::_Fork();
+        if (program == 0) {
+            BecomeProgram(texts[0].c_str(), argv.data(), report[1]);
+        }
+        if (program < 0) {
+            Fail(report[1]);
+        }
+        ::_exit(0);
     }
     ::close(report[1]);
     if (child < 0) {
         ::close(report[0]);
         return false;
     }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // The program (or the child, when it could not fork) tells through the pipe why it could not
+    // start; an exec that worked closes the pipe's last writer with nothing written.
     int error = 0;
     ssize_t n;
     do {
         n = ::read(report[0], &error, sizeof error);
     } while (n < 0 && errno == EINTR);
     ::close(report[0]);
-    // The child is not waited for once it runs: the client ends right after it starts the
-    // upgrader, and init reaps it then. One that failed is reaped here.
-    if (n != 0) {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        return false;
-    }
-    return true;
+    // A program that failed ends by itself; init (or the session's subreaper) reaps it, as it
+    // reaps the ones that run.
+    return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 // Files and folders on Win32, wide paths throughout.
 #include "platform/file.h"
+#include "platform/log_file.h"
 #include "platform/window.h"
 
 #include <shlobj.h>
@@ -75,6 +76,35 @@ bool FileWriter::Write(const void* data, std::uint32_t length) {
 }
 
 bool RemoveFile(const std::wstring& path) { return DeleteFileW(path.c_str()) != FALSE; }
+
+bool AppendToFile(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        DWORD written = 0;
+        ok = WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
+                       nullptr) != FALSE &&
+             written > 0;
+        done += written;
+    }
+    return CloseHandle(file) != FALSE && ok;
+}
+
+std::int64_t FileSize(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+bool RenameOver(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
 
 // Windows runs any file it can read as a program; there is no bit to set.
 bool MakeExecutableForUser(const std::wstring& path) { return PathExists(path); }

@@ -63,6 +63,26 @@ TEST_F(LaunchParameters, SecondStartCountsTwoWithoutRegistering) {
     EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "2");
 }
 
+// The installer's codes go into the login address: what would break it or cut its query is
+// escaped, anything else goes as it is.
+TEST_F(LaunchParameters, InstallerCodesKeepTheLoginAddressWhole) {
+    struct Case {
+        std::string settings;
+        std::string query;
+    };
+    const Case cases[] = {
+        {"Refer=web/1+2=3\nUID=12345", "refer=web/1+2=3&uid=12345&"},
+        {"Refer=a b&c\nUID=u#1%", "refer=a%20b%26c&uid=u%231%25&"},
+        {"Refer=\xE6\xB8\xA0\xE9\x81\x93\nUID=\"x\ty\"", "refer=%E6%B8%A0%E9%81%93&uid=x%09y&"},
+    };
+    for (const Case& c : cases) {
+        SetSettings("[Common]\n" + c.settings + "\n");
+        CGlobalModule app;
+        const std::string url = Narrow(app.GetLoginUrl());
+        EXPECT_NE(url.find("&" + c.query + "version="), std::string::npos) << url;
+    }
+}
+
 TEST_F(LaunchParameters, ModesThatDoNotCount) {
     for (const wchar_t* mode : {L"/setupsucc", L"/ShowDeskTop", L"/uninstallsucc /setupsucc"}) {
         SetSettings("[Common]\nRunCount=5\n");
@@ -89,16 +109,16 @@ TEST_F(LaunchParameters, OddStoredCountsNeitherWrapNorCountTwice) {
     EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "1");
 }
 
-TEST_F(LaunchParameters, InstallerValuesGoIntoTheQueryUnchanged) {
+TEST_F(LaunchParameters, InstallerValuesGoIntoTheQuery) {
     SetSettings(
         "[Common]\nRefer=a&b c\nUID=u 1\nTopMost=1\nVersionCheck=\nVersionDownLoad=http://d/u.exe\n"
         "[Install]\nInstallTime=2025/01/02 03:04:05\n");
     CGlobalModule app;
     const std::string url = Narrow(app.GetLoginUrl());
-    EXPECT_NE(url.find("&refer=a&b c&uid=u 1&version=3001&installtime=2025/01/02&"),
+    EXPECT_NE(url.find("&refer=a%26b%20c&uid=u%201&version=3001&installtime=2025/01/02&"),
               std::string::npos)
         << url;
-    EXPECT_EQ(app.GetRefer(), L"a&b c");
+    EXPECT_EQ(app.GetRefer(), L"a&b c");  // escaped in the addresses only
     EXPECT_EQ(app.GetUID(), L"u 1");
     EXPECT_EQ(app.m_nTopMost, 1);
     EXPECT_EQ(app.m_strVersionCheckUrl, L"");

@@ -27,6 +27,28 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceOnce) {
     }
 }
 
+TEST(EscapeQueryValue, OnlyWhatBreaksAnAddressIsEscaped) {
+    struct Case {
+        std::wstring value;
+        std::wstring escaped;
+    };
+    const Case cases[] = {
+        {L"", L""},
+        {L"abc-_.~09AZ=+/?:@!$'()*,;", L"abc-_.~09AZ=+/?:@!$'()*,;"},  // as always, byte for byte
+        {L"a b", L"a%20b"},
+        {L"r&1", L"r%261"},
+        {L"x#y", L"x%23y"},
+        {L"50%", L"50%25"},
+        {L"%41", L"%2541"},  // never read as an escape already made
+        {L"\t\r\n\x7f\x01", L"%09%0D%0A%7F%01"},
+        {L"\x6E20\x9053", L"%E6%B8%A0%E9%81%93"},
+        {L"\xE9", L"%C3%A9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EscapeQueryValue(c.value), c.escaped);
+    }
+}
+
 TEST(FormatLocalTime, FormatsTheLocalCalendarOrGivesNothing) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "base/DiagnosticLog.h"
 #include "net/DownloadPool.h"
 #include "net/HttpDownloader.h"
 #include "net/Recorder.h"
@@ -19,6 +22,37 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
+
+// Task 1's callback posts next, count times, when it sees the event (calling Start first when
+// start is set, as a completion handler may).
+struct Chain {
+    CDownloadPool* pool;
+    DownloadTask next;
+    Recorder* recorder;
+    std::int32_t on;
+    int count;
+    bool start;
+
+    DownloadTask First(DownloadTask task) {
+        task.pUserData = this;
+        task.pfnCallback = &Chain::Callback;
+        return task;
+    }
+    static std::int32_t Callback(void* user, std::int32_t id, std::int32_t event,
+                                 std::int32_t value, std::intptr_t extra) {
+        auto* c = static_cast<Chain*>(user);
+        Recorder::Callback(c->recorder, id, event, value, extra);
+        if (event == c->on && id == 1) {
+            if (c->start) {
+                c->pool->Start();
+            }
+            for (int i = 0; i < c->count; ++i) {
+                c->pool->PostTask(c->next);
+            }
+        }
+        return 0;
+    }
+};
 
 class DownloadPoolTest : public ::testing::Test {
 protected:
@@ -47,6 +81,16 @@ protected:
                                          sink.write(block.data(), block.size());
                                          release.Wait();
                                          return false;
+                                     });
+        });
+        // Cut short the first time, whole the second: a retry that succeeds after a partial file.
+        server.server().Get("/flaky", [this](const httplib::Request&, httplib::Response& res) {
+            const bool cut = ++attempts == 1;
+            res.set_content_provider(25000, "application/octet-stream",
+                                     [cut](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         std::string block(cut ? 10240 : 25000 - offset, 'x');
+                                         sink.write(block.data(), block.size());
+                                         return !cut;
                                      });
         });
         server.Start();
@@ -111,6 +155,68 @@ TEST_F(DownloadPoolTest, FailedTaskIsRetriedThenReportedAndItsFileDeleted) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// Each attempt of a task with a naming flag writes the same file: the path is composed once, and
+// what a failed attempt left is replaced or, when every attempt failed, removed.
+TEST_F(DownloadPoolTest, RetriesOfANamedTaskShareOneFile) {
+    struct Case {
+        const char* path;
+        std::int32_t retries;
+        DownloadResult result;
+        int attempts;
+        bool fileKept;
+    };
+    const Case cases[] = {
+        {"/flaky", 1, DOWNLOAD_OK, 2, true},
+        {"/flaky", 0, DOWNLOAD_E_READ, 1, false},
+        {"/broken", 2, DOWNLOAD_E_STATUS, 3, false},
+        {"/broken", -1, DOWNLOAD_E_STATUS, 1, false},  // below 0: one attempt, none repeated
+        {"/broken", -100, DOWNLOAD_E_STATUS, 1, false},
+    };
+    ASSERT_TRUE(pool.Start());
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.path) + " " + std::to_string(c.retries);
+        TempDir folder;
+        attempts = 0;
+        const std::size_t before = recorder.Of(DOWNLOAD_FINISHED).size();
+        for (std::int32_t flag : {0, 1}) {
+            DownloadTask task = Task(c.path, flag);
+            task.strFilePath = folder.wpath();
+            task.bAppendGuidFileName = flag == 0 ? 1 : 0;
+            task.bAppendUrlFileName = flag;
+            task.nRetryCount = c.retries;
+            attempts = 0;
+            ASSERT_TRUE(pool.PostTask(task));
+            ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, before + 1 + flag)) << what;
+            EXPECT_EQ(attempts.load(), c.attempts) << what;
+            const Event finished = recorder.Of(DOWNLOAD_FINISHED).back();
+            EXPECT_EQ(finished.value, c.result) << what;
+            // The folder's own file: the URL's name, or a GUID and "_" before it.
+            const std::wstring urlName(c.path + 1, c.path + std::strlen(c.path));
+            const std::wstring name = finished.filePath.substr(folder.wpath().size());
+            const std::wstring suffix = (flag == 1 ? L"" : L"_") + urlName;
+            EXPECT_EQ(name.substr(name.size() - std::min(name.size(), suffix.size())), suffix)
+                << what;
+            EXPECT_EQ(name.size(), flag == 1 ? urlName.size() : 36 + suffix.size()) << what;
+        }
+        pool.Stop();  // the removal of a failed task's file follows its callback
+        ASSERT_TRUE(pool.Start());
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            left.push_back(entry.path().filename().string());
+            EXPECT_EQ(std::filesystem::file_size(entry.path()), 25000u) << what;
+        }
+        EXPECT_EQ(left.size(), c.fileKept ? 2u : 0u) << what;
+    }
+}
+
+// A callback that posts walks the worker list while Start may still be adding to it.
+TEST_F(DownloadPoolTest, CallbacksPostWhileThePoolStarts) {
+    Chain chain{&pool, Task("/ok", 2), &recorder, DOWNLOAD_STARTED, 200, false};
+    ASSERT_TRUE(pool.PostTask(chain.First(Task("/ok", 1))));  // runs as soon as a worker does
+    ASSERT_TRUE(pool.Start());
+    ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, 201));
+}
+
 // A task whose transfer throws (here its progress callback) fails; the worker lives on and runs
 // the next task.
 TEST_F(DownloadPoolTest, AnExceptionFailsTheTaskAndTheWorkerGoesOn) {
@@ -154,23 +260,8 @@ TEST_F(DownloadPoolTest, SuccessfulTaskKeepsItsFile) {
 }
 
 TEST_F(DownloadPoolTest, CallbackMayPostANewTask) {
-    struct Chain {
-        CDownloadPool* pool;
-        DownloadTask next;
-        Recorder* recorder;
-    } chain{&pool, Task("/ok", 2), &recorder};
-    DownloadTask first = Task("/ok", 1);
-    first.pUserData = &chain;
-    first.pfnCallback = [](void* user, std::int32_t id, std::int32_t event, std::int32_t value,
-                           std::intptr_t extra) {
-        auto* c = static_cast<Chain*>(user);
-        Recorder::Callback(c->recorder, id, event, value, extra);
-        if (event == DOWNLOAD_FINISHED && id == 1) {
-            c->pool->Start();
-            c->pool->PostTask(c->next);
-        }
-        return 0;
-    };
+    Chain chain{&pool, Task("/ok", 2), &recorder, DOWNLOAD_FINISHED, 1, true};
+    DownloadTask first = chain.First(Task("/ok", 1));
     ASSERT_TRUE(pool.Start());
     ASSERT_TRUE(pool.PostTask(first));
     ASSERT_TRUE(recorder.WaitFor(DOWNLOAD_FINISHED, 2));

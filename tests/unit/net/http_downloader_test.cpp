@@ -57,6 +57,18 @@ protected:
                                                  return true;
                                              });
         });
+        server.server().Get("/chunked25000", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset == 25000) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 const std::string body = Body(25000);
+                                                 sink.write(body.data() + offset, 5000);
+                                                 return true;
+                                             });
+        });
         server.server().Get("/short", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(25000, "application/octet-stream",
                                      [](std::size_t, std::size_t, httplib::DataSink& sink) {
@@ -187,7 +199,6 @@ TEST_F(HttpDownloaderTest, FailuresOfAFileTransfer) {
         std::wstring file;
         DownloadResult expected;
     } cases[] = {
-        {"/chunked", dir.wpath() + L"out.bin", DOWNLOAD_E_STATUS},  // no content length
         {"/missing", dir.wpath() + L"out.bin", DOWNLOAD_E_STATUS},
         {"/short", dir.wpath() + L"out.bin", DOWNLOAD_E_READ},  // ends before its length
         {"/ok", dir.wpath() + L"plain/out.bin", DOWNLOAD_E_CREATEFILE},
@@ -211,9 +222,13 @@ TEST_F(HttpDownloaderTest, SizeCapsAndTimeLimits) {
         std::int64_t timeLimitMs;
         DownloadResult expected;
         bool fileCreated;
+        std::int64_t mostWritten = 99;  // on failure
     } cases[] = {
         {"within the cap", "/ok", 25000, 20000, DOWNLOAD_OK, true},
         {"announced above the cap", "/ok", 24999, 20000, DOWNLOAD_E_STATUS, false},
+        {"no length, within the cap", "/chunked25000", 25000, 20000, DOWNLOAD_OK, true},
+        // Stopped at the cap: what came before it was written, never more.
+        {"no length, past the cap", "/chunked25000", 24999, 20000, DOWNLOAD_E_READ, true, 24999},
         {"above the default 64 KiB", "/big", 0, 20000, DOWNLOAD_E_STATUS, false},
         {"a trickling body past the limit", "/trickle", 0, 400, DOWNLOAD_E_READ, true},
         {"headers past the limit", "/late", 0, 400, DOWNLOAD_E_REQUEST, false},
@@ -237,7 +252,7 @@ TEST_F(HttpDownloaderTest, SizeCapsAndTimeLimits) {
             hash.Finish(digest);
             EXPECT_EQ(task.fileSha256, digest);
         } else {
-            EXPECT_LT(task.nBytesWritten, 100);
+            EXPECT_LE(task.nBytesWritten, c.mostWritten);
         }
     }
 }

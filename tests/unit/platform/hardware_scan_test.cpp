@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/posix/hardware_scan.h"
+#include "stats/MachineId.h"
 #include "support/TestEnvironment.h"
 
 using testing_support::TempDir;
@@ -13,6 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using plat::linux_hw::AtaIdentity;
+
+// A player who may not open the disk's device node: no identify answer.
+bool NoAccess(const std::string&, AtaIdentity&) { return false; }
 
 // A block device in the kernel's layout: the entry in block/ links to the device's folder.
 void AddDisk(const std::string& sys, const std::string& name, const std::string& parent,
@@ -45,7 +51,7 @@ TEST(HardwareScan, DiskSerialsOfFixedDisksOnly) {
         WriteFile(dev + "/" + node, "");
     }
 
-    const plat::DiskSerials serials = plat::linux_hw::FixedDiskSerialsUnder(sys, dev);
+    const plat::DiskSerials serials = plat::linux_hw::FixedDiskSerialsUnder(sys, dev, NoAccess);
     EXPECT_TRUE(serials.fromDrives.empty());
     ASSERT_EQ(serials.fromSystem.size(), 3u);
     EXPECT_EQ(serials.fromSystem[0].bytes, "S4EWNX0N");
@@ -65,7 +71,7 @@ TEST(HardwareScan, AtMostSixteenDisksAreAsked) {
         WriteFile(sys + "/block/" + name + "/serial", name);
     }
     const plat::DiskSerials serials =
-        plat::linux_hw::FixedDiskSerialsUnder(sys, root.path() + "/none");
+        plat::linux_hw::FixedDiskSerialsUnder(sys, root.path() + "/none", NoAccess);
     ASSERT_EQ(serials.fromSystem.size(), 16u);
     EXPECT_EQ(serials.fromSystem.back().bytes, "sdp");
 }
@@ -73,16 +79,73 @@ TEST(HardwareScan, AtMostSixteenDisksAreAsked) {
 TEST(HardwareScan, MissingOrBrokenFoldersGiveNothing) {
     TempDir root;
     EXPECT_TRUE(
-        plat::linux_hw::FixedDiskSerialsUnder(root.path() + "/x", root.path()).fromSystem.empty());
+        plat::linux_hw::FixedDiskSerialsUnder(root.path() + "/x", root.path(), NoAccess)
+                    .fromSystem.empty());
     EXPECT_TRUE(plat::linux_hw::AdaptersUnder(root.path() + "/x").empty());
     // A vital product page shorter than its header, and one whose length runs past its end.
     AddDisk(root.path(), "sda", "pci/ata", "0");
     WriteFile(root.path() + "/block/sda/device/vpd_pg80", "\x00\x80"s);
     AddDisk(root.path(), "sdb", "pci/ata", "0");
     WriteFile(root.path() + "/block/sdb/device/vpd_pg80", "\x00\x80\xFF\xFFZ9"s);
-    const plat::DiskSerials serials = plat::linux_hw::FixedDiskSerialsUnder(root.path(), "/x");
+    const plat::DiskSerials serials = plat::linux_hw::FixedDiskSerialsUnder(root.path(), "/x", NoAccess);
     ASSERT_EQ(serials.fromSystem.size(), 1u);
     EXPECT_EQ(serials.fromSystem[0].bytes, "Z9");
+}
+
+// The drive's serial as HDIO_GET_IDENTITY returns it: the kernel's ATA layer writes it over words
+// 10 to 19 as a string in reading order, padded as the drive pads it.
+const char kDriveSerial[] = "     WD-WCC4N7XJ1234";
+
+bool RootsIdentity(const std::string& node, AtaIdentity& identity) {
+    if (node.substr(node.rfind('/') + 1) != "sda") {
+        return false;
+    }
+    identity.fill(0);
+    std::memcpy(identity.data() + 20, kDriveSerial, 20);
+    return true;
+}
+
+// Root reads the drive, a player the system's copy of the same serial: both must make one
+// machine identifier, or the install report and the player's own reports name two machines.
+TEST(HardwareScan, RootAndPlayerComposeOneMachineId) {
+    TempDir root;
+    const std::string sys = root.path() + "/sys";
+    AddDisk(sys, "sda", "pci0000:00/ata1", "0");
+    WriteFile(sys + "/block/sda/device/vpd_pg80", "\x00\x80\x00\x14"s + kDriveSerial);
+    struct Case {
+        const char* who;
+        plat::linux_hw::AtaIdentityReader reader;
+        bool fromDrive;
+    };
+    const Case cases[] = {{"root", RootsIdentity, true}, {"player", NoAccess, false}};
+    std::vector<std::wstring> ids;
+    for (const Case& c : cases) {
+        const plat::DiskSerials serials = plat::linux_hw::FixedDiskSerialsUnder(sys, sys, c.reader);
+        EXPECT_EQ(serials.fromDrives.size(), c.fromDrive ? 1u : 0u) << c.who;
+        CMachineInfo info;
+        std::wstring text;
+        ASSERT_TRUE(DiskSerialOf(serials, info, text)) << c.who;
+        EXPECT_EQ(text, L"WD-WCC4N7XJ1234") << c.who;
+        ids.push_back(DigestHardwareText(text));
+    }
+    EXPECT_EQ(ids[0], ids[1]);
+}
+
+TEST(HardwareScan, DisksComeInTheSystemsNumbering) {
+    TempDir root;
+    const std::string sys = root.path() + "/sys";
+    for (const char* name :
+         {"sdaa", "nvme10n1", "vda", "sdz", "nvme1n1", "sdb", "nvme2n1", "nvme1n2", "mmcblk0"}) {
+        AddDisk(sys, name, "pci0000:00/dev", "0");
+        WriteFile(sys + "/block/" + name + "/serial", name);
+    }
+    const plat::DiskSerials serials = plat::linux_hw::FixedDiskSerialsUnder(sys, sys, NoAccess);
+    std::vector<std::string> order;
+    for (const plat::DiskSerial& serial : serials.fromSystem) {
+        order.push_back(serial.bytes);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"mmcblk0", "nvme1n1", "nvme1n2", "nvme2n1",
+                                               "nvme10n1", "sdb", "sdz", "sdaa", "vda"}));
 }
 
 void AddAdapter(const std::string& sys, const std::string& name, int index, const char* bus,

@@ -14,6 +14,7 @@
 #include "base/Folders.h"
 #include "app/GlobalModule.h"
 #include "base/SettingsFile.h"
+#include "net/DownloadPool.h"
 #include "platform/fake/fake_machine.h"
 #include "platform/fake/fake_process.h"
 #include "platform/fake/fake_ui.h"
@@ -120,7 +121,9 @@ protected:
 };
 
 TEST_F(StatisticsReports, InstallReportNamesANewInstallationAndEndsTheClient) {
-    g_module.m_strRefer = L"r&1";  // verbatim, though it splits the query
+    // The installer's codes may hold what would split the query or break the address.
+    g_module.m_strRefer = L"r&1 #\xE9";
+    g_module.m_strUID = L"u%1\t";
     StatisticsReporter reporter = Reporter();
     reporter.SendInstallReport();
 
@@ -129,7 +132,7 @@ TEST_F(StatisticsReports, InstallReportNamesANewInstallationAndEndsTheClient) {
     EXPECT_TRUE(std::regex_match(guid, std::regex("[0-9A-F]{32}"))) << guid;
     EXPECT_TRUE(std::regex_match(SettingsValue(L"Install", L"InstallTime"),
                                  std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
-    EXPECT_EQ(target, Address(2, "r&1", "", guid, 2));
+    EXPECT_EQ(target, Address(2, "r%261%20%23%C3%A9", "u%251%09", guid, 2));
 
     ASSERT_TRUE(WaitForCloseRequests(1));
     EXPECT_EQ(ReadFile(ScratchPath("InstallStat.tmp")), ReportServer::Answer(target));
@@ -258,6 +261,32 @@ TEST_F(StatisticsReports, FailedReportsLeaveNoScratchFileAndStillEndTheReportMod
             << c.scratch;
         EXPECT_EQ(CloseRequests(), c.closeRequests) << c.scratch;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a pool to send it, a report mode would wait hidden for a completion that never comes:
+// it ends at once, as after a failed report, and the activation report stays fire-and-forget.
+TEST_F(StatisticsReports, AReportThatCannotBeQueuedEndsTheReportModesAtOnce) {
+    g_module.m_pTaskPool.reset();
+    struct Case {
+        void (StatisticsReporter::*send)();
+        std::size_t closeRequests;
+    };
+    const Case cases[] = {
+        {&StatisticsReporter::SendInstallReport, 1},
+        {&StatisticsReporter::SendUninstallReport, 2},
+        {&StatisticsReporter::SendActiveReport, 2},
+    };
+    for (const Case& c : cases) {
+        StatisticsReporter reporter = Reporter();
+        (reporter.*c.send)();
+        EXPECT_EQ(CloseRequests(), c.closeRequests);
+    }
+    EXPECT_TRUE(m_server.Targets().empty());
+    g_module.m_pTaskPool = std::make_unique<CDownloadPool>();
 }
 
 }  // namespace
