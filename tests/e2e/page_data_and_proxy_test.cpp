@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/ClientSession.h"
 #include "support/ForwardProxy.h"
@@ -60,8 +61,8 @@ TEST(DesktopProxy, TheClientsTransfersTakeTheDesktopsProxyAsItsPagesDo) {
     for (const std::string& part : {kVersionFile, kUpgrader, kReport}) {
         ExpectAllThroughProxy(session, proxy, part);
     }
-    EXPECT_EQ(proxy.Requests(kVersionFile).front(),
-              "GET http://127.0.0.1:47803" + kVersionFile);
+    EXPECT_EQ(proxy.Requests(kVersionFile),
+              std::vector<std::string>{"GET http://127.0.0.1:47803" + kVersionFile});
     // The login page, while the offer was up, went the same way.
     EXPECT_EQ(proxy.Requests("/controller/client.php?").size(),
               session.Requests(kLoginPage).size());

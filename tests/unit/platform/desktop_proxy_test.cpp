@@ -14,7 +14,7 @@ struct Case {
 
 // libcurl reads an unknown scheme as a host name, and a plain "socks://" or "socks5://" would
 // resolve the address locally where GIO's pages leave it to the proxy.
-TEST(DesktopProxy, GioAnswersBecomeLibcurlProxies) {
+TEST(GioProxyAnswer, BecomesLibcurlsProxy) {
     const Case cases[] = {
         {{}, ""},
         {{"direct://"}, ""},
