@@ -48,12 +48,7 @@ TEST(DesktopProxy, TheClientsTransfersTakeTheDesktopsProxyAsItsPagesDo) {
     ClientSession session;
     session.SetDesktopProxy(proxy.port());
     session.StartSim({"--current-version", "3.0.0.2"});
-    session.StartClient();
-    session.WaitForRequest(kVersionFile);
-    session.WaitForShownTitle("升级提醒");
-    session.Key("Return");  // the offer's only button
-    session.WaitForRequest(kUpgrader);
-    EXPECT_EQ(session.WaitForClientExit(), 0);
+    EXPECT_EQ(TakeUpgradeOffer(session), 0);
     session.StartClient({"/setupsucc"});
     session.WaitForRequest(kReport);
     EXPECT_EQ(session.WaitForClientExit(), 0);

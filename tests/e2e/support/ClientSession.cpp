@@ -800,4 +800,13 @@ void EnterGame(ClientSession& session) {
     session.WaitForRequest("GET /game/enter.php?");
 }
 
+int TakeUpgradeOffer(ClientSession& session) {
+    session.StartClient();
+    session.WaitForRequest("GET /Tiv/vlk/official/app.ini");
+    session.WaitForShownTitle("升级提醒");
+    session.Key("Return");  // the offer's only button
+    session.WaitForRequest("GET /Tiv/vlk/official/Rared_Uruvir.exe");
+    return session.WaitForClientExit();
+}
+
 }  // namespace e2e

@@ -190,4 +190,8 @@ Rect CentredRect(int width, int height);
 // Starts platform-sim and the client, logs in as "alice" and waits for the game window.
 void EnterGame(ClientSession& session);
 
+// Starts the client against a sim that offers a newer version, takes the offer and waits for the
+// client to end once it has fetched the upgrader; the client's exit code.
+int TakeUpgradeOffer(ClientSession& session);
+
 }  // namespace e2e
