@@ -12,6 +12,8 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev ca-certificates curl
   # windows, painting and the browser engine, and the sandbox its web processes run in
   libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap
+  # the desktop's proxy through GIO (GNOME's settings and libproxy), for pages and transfers alike
+  glib-networking gsettings-desktop-schemas
   # the face the skin asks for falls back to this one
   fonts-wqy-microhei
   # a display, input and screenshots for the end-to-end tests and the demo; a private network

@@ -101,12 +101,7 @@ TEST(Modes, ShowDesktopEndsAtOnceWithoutCountingARun) {
 TEST(Upgrade, AnAcceptedOfferStartsTheUpgraderSilentlyOnceForThatVersion) {
     ClientSession session;
     session.StartSim({"--current-version", "3.0.0.2"});
-    session.StartClient();
-    session.WaitForRequest(kVersionFile);
-    session.WaitForShownTitle("升级提醒");
-    session.Key("Return");  // the offer's only button
-    session.WaitForRequest(kUpgrader);
-    EXPECT_EQ(session.WaitForClientExit(), 0);
+    EXPECT_EQ(TakeUpgradeOffer(session), 0);
     WaitUntil(
         "the upgrader to record its arguments",
         [&] { return !ReadText(session.folder() + "/upgrader.log").empty(); },

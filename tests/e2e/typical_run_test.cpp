@@ -159,31 +159,46 @@ TEST(TypicalRun, EnteringTheGameSwitchingItsModeAndReturningToLogin) {
     EXPECT_EQ(session.WaitForRequest(kLoginPage, 2), login);
 }
 
-TEST(TypicalRun, RefusedLoginHostShowsTheRetryTextThatLoadsThePageOnceTheHostAnswers) {
-    ClientSession session;
-    session.StartSim({"--refuse", "login"});
-    session.StartClient();
-    WaitForLoginWindows(session);
-    WaitUntil(
-        "the yellow retry text", [&] { return YellowRetryText(session).size() > 50; },
-        [&] { return DescribeRetryText(session); });
-    const std::string settings = session.Settings();
-    EXPECT_NE(settings.find("[Error]"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("ErrorUrl=http://127.0.0.1:47801/controller/client.php?"),
-              std::string::npos)
-        << settings;
+// The login host failing in each way a player meets: the retry text shows where the page would
+// (never a server's error page), and once the host answers, the retry loads the page in place.
+TEST(TypicalRun, AFailingLoginHostShowsTheRetryTextThatLoadsThePageOnceTheHostAnswers) {
+    const struct {
+        const char* name;
+        std::vector<std::string> simOptions;
+    } cases[] = {
+        {"refused", {"--refuse", "login"}},
+        {"answering 500", {"--error", "login=500"}},
+        // Accepts and never answers: the page gives up after the build's (lowered) silence.
+        {"silent", {"--delay", "login=600000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientSession session;
+        session.StartSim(c.simOptions);
+        session.StartClient();
+        WaitUntil(
+            "the yellow retry text", [&] { return YellowRetryText(session).size() > 50; },
+            [&] { return DescribeRetryText(session); }, 2 * kPatience);
+        WaitForLoginWindows(session);
+        const std::string settings = session.Settings();
+        EXPECT_NE(settings.find("[Error]"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("ErrorUrl=http://127.0.0.1:47801/controller/client.php?"),
+                  std::string::npos)
+            << settings;
 
-    session.StopSim();
-    session.StartSim();
-    // The label's background is the colour key, which lets clicks through: aim at the text.
-    const auto [x, y] = YellowRetryText(session).front();
-    session.Click(x, y);
-    EXPECT_NE(session.WaitForRequest(kLoginPage).find(" 200"), std::string::npos);
-    // The page covers the label, and the windows stay where they were.
-    WaitUntil(
-        "the page to cover the retry text", [&] { return YellowRetryText(session).empty(); },
-        [&] { return DescribeRetryText(session); });
-    WaitForLoginWindows(session);
+        session.StopSim();
+        session.StartSim();
+        const size_t loads = session.Requests(kLoginPage).size();
+        // The label's background is the colour key, which lets clicks through: aim at the text.
+        const auto [x, y] = YellowRetryText(session).front();
+        session.Click(x, y);
+        EXPECT_NE(session.WaitForRequest(kLoginPage, loads + 1).find(" 200"), std::string::npos);
+        // The page covers the label, and the windows stay where they were.
+        WaitUntil(
+            "the page to cover the retry text", [&] { return YellowRetryText(session).empty(); },
+            [&] { return DescribeRetryText(session); });
+        WaitForLoginWindows(session);
+    }
 }
 
 }  // namespace

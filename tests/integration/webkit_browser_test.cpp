@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +97,13 @@ protected:
         m_server.server().Get("/framed", page("<html><body><iframe src='/inner' width='300' "
                                               "height='200'></iframe></body></html>"));
         m_server.server().Get("/inner", page(std::string("<html>") + kTallBody + "</html>"));
+        m_server.server().Get(R"(/status/(\d+))", [](const httplib::Request& req,
+                                                     httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("<html><body>the server's own page</body></html>", "text/html");
+        });
+        m_server.server().Get("/frame-missing", page("<html><body><iframe src='/status/404'>"
+                                                     "</iframe></body></html>"));
         m_server.server().Get("/attachment", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("a page's file", "text/plain");
             res.set_header("Content-Disposition", " Attachment ; filename=\"attachment.txt\"");
@@ -353,6 +361,65 @@ TEST_F(WebKitBrowser, TheContextMenuOffersNothingThatSavesToDisk) {
                                       WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD,
                                       WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD,
                                       WEBKIT_CONTEXT_MENU_ACTION_RELOAD}));
+}
+
+// As the Windows control reports them: an error status of the main document fails the
+// navigation and its page is not shown; an inner frame's error status is the page's business.
+TEST_F(WebKitBrowser, AnErrorStatusOfTheMainDocumentIsANavigationError) {
+    const struct {
+        const char* path;
+        int errors;
+        int completions;
+        const char* body;  // the document shown afterwards
+    } cases[] = {
+        {"/status/200", 0, 1, "the server's own page"},
+        {"/status/404", 1, 0, ""},
+        {"/status/500", 1, 0, ""},
+        {"/frame-missing", 0, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(m_view.Navigate(L"about:blank"));
+        ASSERT_TRUE(PumpUntil([this] { return Evaluate("location.href") == "about:blank"; }));
+        m_notifications.clear();
+        const std::wstring url = m_server.Url(c.path);
+        ASSERT_TRUE(m_view.Navigate(url));
+        ASSERT_TRUE(PumpUntil([this] {
+            return Count(WEBNOTIFY_NAVIGATEERROR) + Count(WEBNOTIFY_DOCUMENTCOMPLETE) > 0;
+        }));
+        Pump(300);
+        EXPECT_EQ(Count(WEBNOTIFY_NAVIGATEERROR), c.errors);
+        EXPECT_EQ(Count(WEBNOTIFY_DOCUMENTCOMPLETE), c.completions);
+        if (c.errors > 0) {
+            EXPECT_EQ(m_view.GetURL(), url);  // the failing address, as the retry takes it
+        }
+        EXPECT_EQ(Evaluate("document.body ? document.body.innerText.trim() : ''"), c.body);
+    }
+}
+
+// The key goes where a player's goes: to the window, which hands it to the focused page.
+TEST_F(WebKitBrowser, F5ReloadsThePage) {
+    ASSERT_TRUE(m_view.Navigate(m_server.Url("/page")));
+    ASSERT_TRUE(PumpUntil([this] { return Count(WEBNOTIFY_DOCUMENTCOMPLETE) == 1; }));
+    m_view.FocusDocument();
+    const auto pageLoads = [this] {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return std::count(m_requests.begin(), m_requests.end(), "/page");
+    };
+    ASSERT_EQ(pageLoads(), 1);
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window =
+        GDK_WINDOW(g_object_ref(gtk_widget_get_window(gtk_widget_get_toplevel(WebViewWidget()))));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = GDK_KEY_F5;
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
+                                    gdk_window_get_display(event->key.window))));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    EXPECT_TRUE(PumpUntil([&] { return pageLoads() == 2; }));
+    EXPECT_TRUE(PumpUntil([this] { return Count(WEBNOTIFY_DOCUMENTCOMPLETE) == 2; }));
+    EXPECT_EQ(Count(WEBNOTIFY_BEFORENAVIGATE), 1);  // a reload is no new navigation
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <array>
+#include <atomic>
 #include <string>
 
 #include "Html.h"
@@ -308,6 +309,13 @@ std::string QueryFooter(const httplib::Request& req) {
 
 void AddLoginHostPages(httplib::Server& server) {
     server.Get("/controller/client.php", [](const httplib::Request& req, httplib::Response& res) {
+        // A lasting cookie, as a login host remembers the player's machine: the client is to
+        // keep it across starts.
+        if (req.get_header_value("Cookie").find("vlk_device=") == std::string::npos) {
+            static std::atomic<int> devices{0};
+            res.set_header("Set-Cookie", "vlk_device=d" + std::to_string(++devices) +
+                                             "; Max-Age=31536000; Path=/; HttpOnly");
+        }
         html::Send(res, html::Document("Velkora 登录", kLoginStyle,
                                        html::Fill(kLoginBody, {{"REALMS", RealmButtons()},
                                                                {"QUERY", QueryFooter(req)}})));

@@ -65,6 +65,10 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.tamperUpgrader = true;
             continue;
         }
+        if (option == "--log-cookies") {
+            options.logCookies = true;
+            continue;
+        }
         if (option.rfind("--", 0) != 0) {
             throw OptionError("unexpected argument '" + option + "'");
         }
@@ -193,6 +197,8 @@ std::string UsageText() {
         "  --trickle-upgrader MS         send the upgrader alone so\n"
         "  --pad HOST=BYTES              pad the bodies of HOST with spaces to BYTES\n"
         "  --log FILE                    append the request log to FILE (default stdout)\n"
+        "  --log-cookies                 end each log line with the request's cookies,\n"
+        "                                ' cookie=[NAME=VALUE; ...]'\n"
         "  --upgrader-log FILE           where the served upgrader records its arguments\n"
         "                                (default upgrader.log next to the request log)\n"
         "  --ready-file FILE             once every host listens, write one line per host,\n"

@@ -31,6 +31,7 @@ struct Options {
     std::string upgraderLogPath;  // absolute
     std::string readyFile;        // empty: none
     bool hostileLogin = false;    // --login-page hostile
+    bool logCookies = false;      // --log-cookies
     bool help = false;
 
     HostOptions& operator[](Host host) { return hosts[static_cast<std::size_t>(host)]; }

@@ -18,9 +18,13 @@ RequestLog::~RequestLog() {
 }
 
 void RequestLog::Write(const std::string& host, int port, const std::string& method,
-                       const std::string& target, int status) {
-    const std::string line = host + " " + std::to_string(port) + " " + method + " " + target + " " +
-                             std::to_string(status) + "\n";
+                       const std::string& target, int status, const std::string* cookies) {
+    std::string line = host + " " + std::to_string(port) + " " + method + " " + target + " " +
+                       std::to_string(status);
+    if (cookies != nullptr) {
+        line += " cookie=[" + *cookies + "]";
+    }
+    line += "\n";
     std::lock_guard<std::mutex> lock(m_mutex);
     std::fwrite(line.data(), 1, line.size(), m_file);
     std::fflush(m_file);

@@ -1,7 +1,8 @@
 // One line per answered request, written whole and flushed before the answer is sent, so that a
 // test reading the file after an answer finds its line complete:
 //   HOST PORT METHOD TARGET STATUS
-// TARGET is the path and query exactly as the request line carried them.
+// TARGET is the path and query exactly as the request line carried them. Where the cookies are
+// asked for, the line ends with " cookie=[COOKIE]", the request's Cookie header, empty without.
 #pragma once
 
 #include <cstdio>
@@ -18,7 +19,7 @@ public:
     RequestLog& operator=(const RequestLog&) = delete;
 
     void Write(const std::string& host, int port, const std::string& method,
-               const std::string& target, int status);
+               const std::string& target, int status, const std::string* cookies = nullptr);
 
 private:
     std::mutex m_mutex;

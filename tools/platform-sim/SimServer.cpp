@@ -57,7 +57,9 @@ void SimServer::Configure(Listener& listener) {
     server.set_post_routing_handler(
         [this, name = std::string(HostName(listener.host)), port = listener.address.port](
             const httplib::Request& req, const httplib::Response& res) {
-            m_log.Write(name, port, req.method, req.target, res.status);
+            const std::string cookies = req.get_header_value("Cookie");
+            m_log.Write(name, port, req.method, req.target, res.status,
+                        m_options.logCookies ? &cookies : nullptr);
         });
     AddRoutes(listener.host, server, m_options,
               BodyPacing{options.trickleMs, static_cast<std::size_t>(options.padBytes),

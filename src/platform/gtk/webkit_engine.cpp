@@ -4,7 +4,10 @@
 //   decide-policy (navigation action)  -> before-navigate; ignoring the decision cancels, and
 //                                         WebKit then requests and reports nothing of it
 //   decide-policy (response)           -> nothing: what the view cannot show, or what the server
-//                                         calls an attachment, is dropped instead of saved
+//                                         calls an attachment, is dropped instead of saved; the
+//                                         main document with an HTTP status of 400 or more is
+//                                         dropped too and fails with that status, as the Windows
+//                                         control reports it, so no server's error page shows
 //   create                             -> new-window; WebKit gets no view, so the page no window
 //   load-changed COMMITTED             -> navigate-complete of the main frame
 //   load-changed FINISHED, not failed  -> document-complete of the main frame
@@ -12,6 +15,9 @@
 //                                         policy, stand for E_ABORT, and returning TRUE keeps
 //                                         WebKit's error page away
 //   notify::title                      -> title-change
+//   no answer to the main document     -> navigate-error (INET_E_CONNECTION_TIMEOUT) once it has
+//   for VELKORA_PAGE_SILENCE_SECONDS      received nothing that long: WebKit would wait for ever
+//   F5 (Ctrl+F5: past the cache)       -> the page reloads, as in the control
 // WebKit reports loads of the main frame only, so inner frames raise before-navigate (their
 // navigation actions go through decide-policy too) but no completion; the style sheet that hides
 // the scroll bars applies to every frame. The context menu loses its items that save to disk;
@@ -37,6 +43,10 @@ constexpr char kExternalScript[] =
     "try { Object.defineProperty(window, 'external', { configurable: true, get: function () {"
     " window.webkit.messageHandlers.velkoraExternal.postMessage(0); return null; } }); }"
     " catch (e) {}";
+
+// What the control reports for a connection that timed out.
+constexpr HRESULT kConnectionTimeout = static_cast<HRESULT>(0x800C000B);
+constexpr guint kSilenceSeconds = VELKORA_PAGE_SILENCE_SECONDS;
 
 std::wstring Wide(const char* text) {
     return plat::FromUtf8(text != nullptr ? text : "");
@@ -87,11 +97,13 @@ public:
         g_signal_connect(m_view, "notify::title", G_CALLBACK(OnTitle), this);
         g_signal_connect(m_view, "create", G_CALLBACK(OnCreate), this);
         g_signal_connect(m_view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
+        g_signal_connect(m_view, "key-press-event", G_CALLBACK(OnKeyPress), this);
         gtk_container_add(GTK_CONTAINER(box), m_view);
         gtk_widget_show(m_view);
     }
 
     ~WebKitEngine() override {
+        StopSilenceTimer();
         g_signal_handlers_disconnect_by_data(m_view, this);
         g_signal_handlers_disconnect_by_data(m_content, this);
         webkit_user_content_manager_unregister_script_message_handler(m_content, kExternalHandler);
@@ -139,7 +151,7 @@ private:
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer data) {
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-            return DecideResponse(decision);
+            return static_cast<WebKitEngine*>(data)->DecideResponse(decision);
         }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
             return FALSE;
@@ -160,8 +172,15 @@ private:
 
     // WebKit's own choice for these would be a download, into the user's folders and over a
     // file of the same name: any frame of any page could write there.
-    static gboolean DecideResponse(WebKitPolicyDecision* decision) {
+    gboolean DecideResponse(WebKitPolicyDecision* decision) {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        const guint status =
+            webkit_uri_response_get_status_code(webkit_response_policy_decision_get_response(response));
+        if (status >= 400 && webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            m_failure = static_cast<HRESULT>(status);  // reported as the load fails
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
         if (webkit_response_policy_decision_is_mime_type_supported(response) &&
             !IsAttachment(webkit_response_policy_decision_get_response(response))) {
             webkit_policy_decision_use(decision);
@@ -219,12 +238,19 @@ private:
         switch (event) {
             case WEBKIT_LOAD_STARTED:
                 self->m_loadFailed = false;
+                self->m_failure = S_OK;
                 ++self->m_load;
+                self->StartSilenceTimer();
+                break;
+            case WEBKIT_LOAD_REDIRECTED:
+                self->StartSilenceTimer();  // the host answered
                 break;
             case WEBKIT_LOAD_COMMITTED:
+                self->StopSilenceTimer();
                 self->m_sink.OnNavigateComplete(Wide(webkit_web_view_get_uri(view)), self);
                 break;
             case WEBKIT_LOAD_FINISHED:
+                self->StopSilenceTimer();
                 if (!self->m_loadFailed) {
                     self->CompleteDocument(Wide(webkit_web_view_get_uri(view)));
                 }
@@ -238,14 +264,55 @@ private:
                                  gpointer data) {
         auto* self = static_cast<WebKitEngine*>(data);
         self->m_loadFailed = true;
-        // A dropped response leaves the page as it was: stopped, not failed.
+        self->StopSilenceTimer();
+        // A dropped response leaves the page as it was: stopped, not failed, unless the engine
+        // itself stopped it for an error status or for silence.
         const bool stopped =
             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR,
                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE);
-        const HRESULT status = stopped ? E_ABORT : E_FAIL;
+        const HRESULT status = self->m_failure != S_OK ? self->m_failure
+                               : stopped               ? E_ABORT
+                                                       : E_FAIL;
+        self->m_failure = S_OK;
         return self->m_sink.OnNavigateError(Wide(uri), status) ? TRUE : FALSE;
+    }
+
+    // The control reloads on F5 before the page sees the key.
+    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+        const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+        if (event->keyval != GDK_KEY_F5 || (modifiers != 0 && modifiers != GDK_CONTROL_MASK)) {
+            return FALSE;
+        }
+        WebKitWebView* view = static_cast<WebKitEngine*>(data)->WebView();
+        if (modifiers == GDK_CONTROL_MASK) {
+            webkit_web_view_reload_bypass_cache(view);
+        } else {
+            webkit_web_view_reload(view);
+        }
+        return TRUE;
+    }
+
+    void StartSilenceTimer() {
+        StopSilenceTimer();
+        m_silenceTimer = g_timeout_add_seconds(kSilenceSeconds, OnSilence, this);
+    }
+
+    void StopSilenceTimer() {
+        if (m_silenceTimer != 0) {
+            g_source_remove(m_silenceTimer);
+            m_silenceTimer = 0;
+        }
+    }
+
+    // Stopping the load makes WebKit report it cancelled, which then stands for the time-out.
+    static gboolean OnSilence(gpointer data) {
+        auto* self = static_cast<WebKitEngine*>(data);
+        self->m_silenceTimer = 0;
+        self->m_failure = kConnectionTimeout;
+        webkit_web_view_stop_loading(self->WebView());
+        return G_SOURCE_REMOVE;
     }
 
     static void OnTitle(WebKitWebView*, GParamSpec*, gpointer data) {
@@ -302,6 +369,9 @@ private:
     WebKitUserContentManager* m_content = nullptr;
     GtkWidget* m_view = nullptr;
     bool m_loadFailed = false;
+    // Why the engine itself ended the main frame's load, reported when WebKit says it failed.
+    HRESULT m_failure = S_OK;
+    guint m_silenceTimer = 0;
     unsigned m_load = 0;  // counts the main frame's loads
     bool m_scrollBarsHidden = false;
     std::string m_title;  // the last one reported

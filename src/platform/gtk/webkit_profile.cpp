@@ -1,5 +1,7 @@
 // One web context per process, with its website data and cache under the folder the system
-// chose, so that clearing the cache is clearing that context's data. Its web processes run in
+// chose, so that clearing the cache is clearing that context's data. Its cookies are kept on disk
+// there too, so that a player stays logged in across starts as the control's system-wide store
+// keeps him; WebKit would keep them in memory only. Its web processes run in
 // WebKit's sandbox where the machine allows one, and no download of it is ever let run.
 #include "platform/gtk/webkit_profile.h"
 
@@ -94,6 +96,13 @@ bool plat::OpenBrowserProfile(const std::wstring& folder) {
             : webkit_website_data_manager_new("base-data-directory", (path + "data").c_str(),
                                               "base-cache-directory", (path + "cache").c_str(),
                                               nullptr);
+    if (!path.empty()) {
+        const std::string dataFolder = path + "data";
+        g_mkdir_with_parents(dataFolder.c_str(), 0700);
+        webkit_cookie_manager_set_persistent_storage(
+            webkit_website_data_manager_get_cookie_manager(data), (dataFolder + "/cookies.sqlite").c_str(),
+            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    }
     g_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     const std::string display = LocalDisplaySocket();

@@ -1,6 +1,10 @@
 // The pull-style steps on libcurl's multi interface: the transfer advances only while a step waits,
 // and the write callback pauses it whenever the reader has not yet taken what arrived, so the
 // memory held per transfer stays bounded whatever the size of the body.
+// The proxy is the desktop's, asked of GIO for each transfer as WebKit asks for each page; where
+// GIO gives none ("direct://", or no answer), libcurl's environment variables (http_proxy,
+// HTTPS_PROXY, ALL_PROXY, NO_PROXY) decide as they always did. A proxy GIO gives is used for every
+// address, since GIO's own exceptions already chose it for this one.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "platform/http.h"
+#include "platform/posix/desktop_proxy.h"
 #include "platform/text.h"
 
 namespace plat {
@@ -143,6 +148,11 @@ struct HttpClient::Impl {
                           ToUtf8(address.pathAndQuery);
         bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK;
+        const std::string proxy = posix::CurlProxyFrom(posix::DesktopProxiesFor(url, cancel));
+        if (!proxy.empty()) {
+            ok = ok && curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()) == CURLE_OK;
+            ok = ok && curl_easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK;
+        }
         if (!address.user.empty()) {
             ok = ok &&
                  curl_easy_setopt(easy, CURLOPT_USERNAME, ToUtf8(address.user).c_str()) == CURLE_OK;

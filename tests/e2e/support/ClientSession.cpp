@@ -278,6 +278,9 @@ pid_t ClientSession::Spawn(const std::vector<std::string>& argv, bool withDispla
             ::unsetenv("DISPLAY");
         }
         ::unsetenv("WAYLAND_DISPLAY");
+        for (const auto& [name, value] : m_environment) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
         std::vector<char*> args;
         for (const auto& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
@@ -290,6 +293,24 @@ pid_t ClientSession::Spawn(const std::vector<std::string>& argv, bool withDispla
         throw std::runtime_error("cannot start " + argv[0]);
     }
     return pid;
+}
+
+void ClientSession::SetEnvironment(const std::string& name, const std::string& value) {
+    m_environment.emplace_back(name, value);
+}
+
+void ClientSession::SetDesktopProxy(int port) {
+    // GIO asks GNOME's settings only on a GNOME desktop; elsewhere libproxy reads the environment.
+    SetEnvironment("XDG_CURRENT_DESKTOP", "GNOME");
+    SetEnvironment("GSETTINGS_BACKEND", "keyfile");
+    // Without the empty exceptions GNOME's default would leave the loopback's addresses alone.
+    std::string settings = "[system/proxy]\nmode='" + std::string(port > 0 ? "manual" : "none") +
+                           "'\nignore-hosts=@as []\n";
+    if (port > 0) {
+        settings += "[system/proxy/http]\nhost='127.0.0.1'\nport=" + std::to_string(port) + "\n";
+    }
+    std::filesystem::create_directories(Path("config/glib-2.0/settings"));
+    testing_support::WriteFile(Path("config/glib-2.0/settings/keyfile"), settings);
 }
 
 void ClientSession::StartSim(const std::vector<std::string>& options) {
@@ -780,6 +801,15 @@ void EnterGame(ClientSession& session) {
     session.Key("Return");
     session.WaitForShownRects({Rect{0, 0, ClientSession::kScreenWidth, ClientSession::kScreenHeight}});
     session.WaitForRequest("GET /game/enter.php?");
+}
+
+int TakeUpgradeOffer(ClientSession& session) {
+    session.StartClient();
+    session.WaitForRequest("GET /Tiv/vlk/official/app.ini");
+    session.WaitForShownTitle("升级提醒");
+    session.Key("Return");  // the offer's only button
+    session.WaitForRequest("GET /Tiv/vlk/official/Rared_Uruvir.exe");
+    return session.WaitForClientExit();
 }
 
 }  // namespace e2e

@@ -65,6 +65,13 @@ public:
     ClientSession(const ClientSession&) = delete;
     ClientSession& operator=(const ClientSession&) = delete;
 
+    // An environment variable of the processes started after it.
+    void SetEnvironment(const std::string& name, const std::string& value);
+    // A GNOME desktop whose proxy settings name an HTTP proxy on 127.0.0.1 at the port for every
+    // address, or (port 0) no proxy at all, for the processes started after it. GIO reads them
+    // as GNOME's settings, through the key-file settings backend in the session's config folder.
+    void SetDesktopProxy(int port);
+
     void StartSim(const std::vector<std::string>& options = {});
     void StopSim();
     // switches: the command line after the program's path.
@@ -171,6 +178,7 @@ private:
     ::Display* m_display = nullptr;
     pid_t m_sim = -1;
     pid_t m_client = -1;
+    std::vector<std::pair<std::string, std::string>> m_environment;
     std::vector<std::string> m_runAs;  // the setpriv command before the client's path; empty: as is
     int m_clientStatus = -1;
     mutable std::vector<Window> m_minimiseRequests;
@@ -181,5 +189,9 @@ Rect CentredRect(int width, int height);
 
 // Starts platform-sim and the client, logs in as "alice" and waits for the game window.
 void EnterGame(ClientSession& session);
+
+// Starts the client against a sim that offers a newer version, takes the offer and waits for the
+// client to end once it has fetched the upgrader; the client's exit code.
+int TakeUpgradeOffer(ClientSession& session);
 
 }  // namespace e2e

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 
@@ -35,7 +37,18 @@ public:
         ::setenv("TMPDIR", (Root() + "/tmp").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (Root() + "/runtime").c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(Root()); }
+    // The web engine's own processes may still write and delete their files in the folder
+    // while this one ends, and a file gone in the middle of the walk fails that walk: walk again.
+    void TearDown() override {
+        std::error_code error;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (std::filesystem::remove_all(Root(), error), !error) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "cannot remove " << Root() << ": " << error.message();
+    }
 };
 
 const bool kRegistered = [] {
