@@ -31,6 +31,9 @@ struct Options {
     std::string upgraderLogPath;  // absolute
     std::string readyFile;        // empty: none
     bool hostileLogin = false;    // --login-page hostile
+    // --version-file-fault: how the version file's answer goes wrong; empty: it does not.
+    std::string versionFileFault;
+    std::size_t gameTitleBytes = 0;  // --game-title-bytes: the game page's title padded to this
     bool help = false;
 
     HostOptions& operator[](Host host) { return hosts[static_cast<std::size_t>(host)]; }

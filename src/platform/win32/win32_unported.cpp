@@ -25,6 +25,11 @@ bool ProfileWriteString(const std::wstring&, const std::wstring&, const std::wst
     return false;
 }
 
+// Nothing is written, so there is nothing to hold.
+ProfileLock::ProfileLock(const std::wstring& file) : m_lockPath(file) {}
+
+ProfileLock::~ProfileLock() = default;
+
 struct HttpClient::Impl {};
 
 HttpClient::HttpClient(const std::wstring&, const std::atomic<bool>&) {}

@@ -81,6 +81,10 @@ public:
     // ignored, SIGUSR1 blocked and descriptor 5 left open, all of which a program it starts
     // would inherit unless the client prevents it.
     void StartClientLikeACarelessLauncher();
+    // A second client on the same installation, started at once after the first (as a player's
+    // double click on the icon does), and stopped with SIGTERM; its exit code.
+    void StartSecondClient(const std::vector<std::string>& switches = {});
+    int StopSecondClient();
     int WaitForClientExit();  // the exit code; throws when the client does not end in time
     int StopClient();         // SIGTERM; the exit code
     bool ClientRunning();
@@ -155,6 +159,8 @@ private:
     pid_t Spawn(const std::vector<std::string>& argv, bool withDisplay = true,
                 const std::string& errorsPath = "", bool careless = false) const;
     void StartClient(const std::vector<std::string>& switches, bool withDisplay);
+    // The client's path and switches, after the command that runs it as another user, if any.
+    std::vector<std::string> ClientCommand(const std::vector<std::string>& switches) const;
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
     std::string m_folder;
@@ -171,6 +177,7 @@ private:
     ::Display* m_display = nullptr;
     pid_t m_sim = -1;
     pid_t m_client = -1;
+    pid_t m_secondClient = -1;
     std::vector<std::string> m_runAs;  // the setpriv command before the client's path; empty: as is
     int m_clientStatus = -1;
     mutable std::vector<Window> m_minimiseRequests;
@@ -179,7 +186,8 @@ private:
 // The login window and its background, centred on the screen.
 Rect CentredRect(int width, int height);
 
-// Starts platform-sim and the client, logs in as "alice" and waits for the game window.
-void EnterGame(ClientSession& session);
+// Starts platform-sim (with simOptions) and the client, logs in as "alice" and waits for the game
+// window.
+void EnterGame(ClientSession& session, const std::vector<std::string>& simOptions = {});
 
 }  // namespace e2e
