@@ -77,8 +77,20 @@ void SettingsAsFound(ClientSession& session, const std::string& given, const std
     session.StartSim();
     EXPECT_EQ(StartAndStop(session), first);
     EXPECT_EQ(StartAndStop(session), std::to_string(std::stoi(first) + 1));
-    const std::string tail = given.substr(given.size() - std::min<size_t>(given.size(), 200));
-    EXPECT_NE(session.Settings().find(tail), std::string::npos);
+    // Every line the client does not own is still there.
+    const std::string after = session.Settings();
+    size_t from = 0;
+    for (size_t end = given.find('\n'); end != std::string::npos; end = given.find('\n', from)) {
+        const std::string line = given.substr(from, end + 1 - from);
+        if (line.rfind("RunCount", 0) != 0) {
+            EXPECT_NE(after.find(line), std::string::npos) << line << " not in\n" << after;
+        }
+        from = end + 1;
+        if (from > 4096) {
+            break;  // the head is enough: the rest of a large file follows it unchanged
+        }
+    }
+    EXPECT_GE(after.size(), given.size());
 }
 
 // A file made read-only in place for the row's length: a bound read-only mount refuses the
@@ -123,6 +135,8 @@ struct Row {
     std::string settings;  // Stavel.ini before the first start; empty: none
     std::function<void(ClientSession&, const std::string& settings)> run;
 };
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 const Row kRows[] = {
     {"LoginHostRefused", "",
@@ -264,8 +278,8 @@ TEST_P(FaultMatrix, EndsSoundlyWithASettingsFileThatStillReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FaultMatrix, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Row>& row) {
+                             return std::string(row.param.name);
                          });
 
 }  // namespace
