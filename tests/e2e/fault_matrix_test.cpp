@@ -21,14 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kLoginPage = "GET /controller/client.php?";
-const std::string kVersionFile = "GET /Tiv/vlk/official/app.ini";
-const std::string kUpgrader = "GET /Tiv/vlk/official/Rared_Uruvir.exe";
-const std::string kReport = "GET /controller/istat.controller.php?";
-
-void WaitForLogin(const ClientSession& session) {
-    session.WaitForShownRects({CentredRect(1024, 700), CentredRect(1024, 700)});
-}
 
 // The run count the count-th login request carried.
 std::string LoginRunCount(const ClientSession& session, size_t count) {
@@ -48,24 +40,12 @@ std::string StartAndStop(ClientSession& session, const std::vector<std::string>&
     return runCount;
 }
 
-// After the version file came, the login is up and stays without an offer for a while.
-void ExpectNoOffer(const ClientSession& session) {
-    session.WaitForRequest(kVersionFile);
-    WaitForLogin(session);
-    for (int i = 0; i < 20; ++i) {
-        for (const auto& window : session.ShownWindows()) {
-            ASSERT_NE(window.title, "升级提醒");
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_TRUE(session.Requests(kUpgrader).empty());
-}
-
 // A bad version file: no offer, the client goes on, and the next start counts on.
 void BadVersionFile(ClientSession& session, const std::vector<std::string>& simOptions) {
     session.StartSim(simOptions);
     session.StartClient();
-    ExpectNoOffer(session);
+    EXPECT_FALSE(OfferShownAfterTheVersionFile(session));
+    EXPECT_TRUE(session.Requests(kUpgrader).empty());
     EXPECT_TRUE(session.ClientRunning());
     EXPECT_EQ(session.StopClient(), 0);
     EXPECT_NE(session.Settings().find("RunCount=1"), std::string::npos) << session.Settings();

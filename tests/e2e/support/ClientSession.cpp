@@ -765,6 +765,24 @@ void ClientSession::Key(const std::string& keys) const {
     testing_support::Xdotool("key " + keys);
 }
 
+void WaitForLogin(const ClientSession& session) {
+    session.WaitForShownRects({CentredRect(1024, 700), CentredRect(1024, 700)});
+}
+
+bool OfferShownAfterTheVersionFile(const ClientSession& session) {
+    session.WaitForRequest(kVersionFile);
+    WaitForLogin(session);
+    for (int i = 0; i < 20; ++i) {
+        for (const auto& window : session.ShownWindows()) {
+            if (window.title == "升级提醒") {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
 void EnterGame(ClientSession& session, const std::vector<std::string>& simOptions) {
     const Rect login = CentredRect(1024, 700);
     session.StartSim(simOptions);

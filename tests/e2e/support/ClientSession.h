@@ -24,6 +24,13 @@
 
 namespace e2e {
 
+// Requests as the stand-in logs them, for SimLog, Requests and WaitForRequest.
+inline const std::string kLoginPage = "GET /controller/client.php?";
+inline const std::string kEnterGame = "GET /game/enter.php?";
+inline const std::string kVersionFile = "GET /Tiv/vlk/official/app.ini";
+inline const std::string kUpgrader = "GET /Tiv/vlk/official/Rared_Uruvir.exe";
+inline const std::string kReport = "GET /controller/istat.controller.php?";
+
 struct Rect {
     int x = 0;
     int y = 0;
@@ -185,6 +192,13 @@ private:
 
 // The login window and its background, centred on the screen.
 Rect CentredRect(int width, int height);
+
+// Waits for the login window and its background, shown centred.
+void WaitForLogin(const ClientSession& session);
+
+// Waits for the version file's request and the login, then watches for two seconds: whether the
+// update offer ("升级提醒") showed meanwhile.
+bool OfferShownAfterTheVersionFile(const ClientSession& session);
 
 // Starts platform-sim (with simOptions) and the client, logs in as "alice" and waits for the game
 // window.
