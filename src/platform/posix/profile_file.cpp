@@ -183,6 +183,31 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
     return true;
 }
 
+// Holds the lock file at path, made if missing; -1 when it can be neither made nor opened. A
+// holder removes the file before it lets go, so a locker that waited on a file since removed
+// tries again on the one now at the path.
+int LockFile(const std::string& path) {
+    for (;;) {
+        // Read-only is enough for flock, and lets a player lock a file another made.
+        int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            return -1;
+        }
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            return fd;
+        }
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 ProfileLock::ProfileLock(const std::wstring& file)
@@ -192,20 +217,17 @@ ProfileLock::ProfileLock(const std::wstring& file)
     if (held.depth++ > 0) {
         return;
     }
-    // Read-only is enough for flock, and lets a player lock a file another made.
-    held.fd = ::open(ToUtf8(m_lockPath).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (held.fd < 0) {
-        held.fd = ::open(ToUtf8(m_lockPath).c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    while (held.fd >= 0 && ::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    held.fd = LockFile(ToUtf8(m_lockPath));
 }
 
 ProfileLock::~ProfileLock() {
     auto it = HeldFiles().find(ToUtf8(m_lockPath));
     if (--it->second.depth == 0) {
         if (it->second.fd >= 0) {
-            ::close(it->second.fd);  // the flock goes with it
+            // Removed while still held, so that no later locker takes the old file: the folder is
+            // left as it was found (a package's folder must empty on removal).
+            ::unlink(it->first.c_str());
+            ::close(it->second.fd);
         }
         HeldFiles().erase(it);
     }

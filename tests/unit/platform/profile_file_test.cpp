@@ -88,13 +88,13 @@ TEST(ProfileFile, FailedWritesLeaveEverythingAsItWas) {
     EXPECT_FALSE(plat::ProfileWriteString(L"C", L"k", L"v", dir.wpath() + L"plain/Stavel.ini"));
     EXPECT_EQ(ReadFile(dir.path() + "/plain"), "[C]\nk=old\n");
     EXPECT_EQ(IniGetString(L"C", L"k", L"def", dir.wpath() + L"plain/Stavel.ini"), L"def");
-    // No temporary files are left behind; the lock file beside the settings file stays.
+    // No temporary or lock files are left behind.
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         entries.push_back(entry.path().filename().string());
     }
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{"Stavel.ini", "Stavel.ini.lock", "plain"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Stavel.ini", "plain"}));
 }
 
 // A write cut short leaves its temporary file; the next write, holding the lock, knows no other
