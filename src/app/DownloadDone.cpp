@@ -71,11 +71,15 @@ void OnVersionFile(CGlobalModule& app, std::int32_t result, const DownloadTask* 
         return;
     }
     LogEvent("update: offered " + plat::ToUtf8(check.offer.version));
-    app.m_strRemoteVersion = check.offer.version;
-    app.m_upgradeOffer = check.offer;
     const std::wstring offer =
         ReplaceAll(L"检测到最新版本[%s]，确认更新！", L"%s", check.offer.version);
-    MessageBoxW(app.m_formLogin.GetHwnd(), offer.c_str(), L"升级提醒", MB_OK);
+    // Only the player's own answer is consent: a box that could not be shown, or that was torn
+    // down because the client is ending (its loop gone, the pool stopping), answers 0.
+    if (MessageBoxW(app.m_formLogin.GetHwnd(), offer.c_str(), L"升级提醒", MB_OK) != IDOK) {
+        return;
+    }
+    app.m_strRemoteVersion = check.offer.version;
+    app.m_upgradeOffer = check.offer;
     app.m_nUpgradePercent = -1;
     PostToLogin(app, WM_UPGRADE_WINDOWS, kUpgradeDownloading);
     if (!DownloadUpgrader(app.GetUpdateTasks(), app.m_strVersionDownLoadUrl, check.offer)) {

@@ -31,6 +31,12 @@ void QuitOnRequest() {
 }
 
 void EnterGame() {
+    // A second request (the page's marker twice before the first was handled) must not make a
+    // second window: the first would stay on screen, unreachable, with buttons that do nothing.
+    if (g_module.m_pFormGame != nullptr) {
+        g_module.m_pFormGame->BringForward();
+        return;
+    }
     auto* game = new CFormGame(g_module);
     g_module.m_pFormGame = game;
     game->SetRect(RECT{0, 0, 1250, 700});

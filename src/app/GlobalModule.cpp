@@ -35,6 +35,7 @@ void CGlobalModule::Reset() {
                           static_cast<CKXForm*>(&m_formProgress)}) {
         form->m_hWnd = nullptr;
         form->m_children.clear();
+        form->m_pPressed = nullptr;
     }
     m_formLogin.m_bRetrying = false;
     m_formLogin.m_bReturned = false;

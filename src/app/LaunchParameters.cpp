@@ -23,11 +23,8 @@ void CGlobalModule::LoadLaunchParameters() {
     m_strUID = IniGetString(L"Common", L"UID", L"");
     m_nTopMost = IniGetInt(L"Common", L"TopMost", 0);
 
-    std::wstring installTime = IniGetString(L"Install", L"InstallTime", L"");
-    if (installTime.empty()) {
-        installTime = FormatLocalTime(L"%Y-%m-%d %H:%M:%S", Now());
-        IniSetString(L"Install", L"InstallTime", installTime);
-    }
+    const std::wstring installTime = IniGetOrStore(
+        L"Install", L"InstallTime", [] { return FormatLocalTime(L"%Y-%m-%d %H:%M:%S", Now()); });
     const std::wstring installDate = ReplaceAll(installTime.substr(0, 10), L"-", L"");
     const std::wstring curTime = FormatLocalTime(L"%Y%m%d%H%M%S", Now());
 
@@ -53,8 +50,9 @@ int CGlobalModule::CountRun() {
         return 0;
     }
     // A negative or saturated count in the file must neither wrap nor land on 0, which means
-    // "not counted" and would count the run twice.
-    const IniHold hold;
+    // "not counted" and would count the run twice. Under the lock, two clients started at once
+    // count two runs.
+    const IniLock lock;
     const int stored = IniGetInt(L"Common", L"RunCount", 0);
     m_nRunCount = stored < 0 ? 1 : stored == std::numeric_limits<int>::max() ? stored : stored + 1;
     IniSetString(L"Common", L"RunCount", std::to_wstring(m_nRunCount));

@@ -77,13 +77,34 @@ int IniGetInt(const std::wstring& section, const std::wstring& key, int def,
     return plat::ProfileGetInt(section, key, value, sources.first);
 }
 
-void IniSetString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
-                  const std::wstring& file) {
+namespace {
+
+// The files of a write, the per-user copy's folder made: the copy and its lock file go there.
+Sources WriteSources(const std::wstring& file) {
     const Sources sources = SourcesOf(file);
     if (!sources.fallback.empty()) {
         CreateFolderChain(UserSettingsFolder());
     }
+    return sources;
+}
+
+}  // namespace
+
+IniLock::IniLock(const std::wstring& file) : m_lock(WriteSources(file).first) {}
+
+void IniSetString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
+                  const std::wstring& file) {
+    const Sources sources = WriteSources(file);
     plat::ProfileWriteString(section, key, value, sources.first, sources.fallback);
 }
 
-IniHold::IniHold(const std::wstring& file) : m_hold(SourcesOf(file).first) {}
+std::wstring IniGetOrStore(const std::wstring& section, const std::wstring& key,
+                           const std::function<std::wstring()>& make) {
+    const IniLock lock;
+    std::wstring value = IniGetString(section, key, L"");
+    if (value.empty()) {
+        value = make();
+        IniSetString(section, key, value);
+    }
+    return value;
+}

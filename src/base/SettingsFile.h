@@ -6,6 +6,7 @@
 // the installer's file at the first write and read before it from then on.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/profile.h"
@@ -24,13 +25,18 @@ int IniGetInt(const std::wstring& section, const std::wstring& key, int def,
 void IniSetString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
                   const std::wstring& file = L"");
 
-// While it lives, the settings calls on the file (empty: the settings file the client writes) of
-// other threads and processes wait: a read and the write made from it are one step, so two
-// clients starting at once both count their run.
-class IniHold {
+// The key's value; when it is empty, make()'s, stored under the settings file's lock, so that two
+// clients made at once keep one value (one install id, one install time).
+std::wstring IniGetOrStore(const std::wstring& section, const std::wstring& key,
+                           const std::function<std::wstring()>& make);
+
+// Holds the settings file's lock, across threads and processes, while it lives: a read and the
+// write made from it see no other client's write between them. Two clients may start at once on
+// one installation, and each must count its run and keep the other's values.
+class IniLock {
 public:
-    explicit IniHold(const std::wstring& file = L"");
+    explicit IniLock(const std::wstring& file = L"");
 
 private:
-    plat::ProfileHold m_hold;
+    plat::ProfileLock m_lock;
 };

@@ -21,22 +21,25 @@ int ProfileGetInt(const std::wstring& section, const std::wstring& key, int def,
 // Creates the file and the section when missing and keeps every other line as it was. The file is
 // replaced atomically: a write that fails leaves the previous file intact and returns false.
 // A file that does not exist yet starts as a copy of seed, when one is named and can be read.
+// Each write holds the file's ProfileLock from its read to its replace.
 bool ProfileWriteString(const std::wstring& section, const std::wstring& key,
                         const std::wstring& value, const std::wstring& file,
                         const std::wstring& seed = std::wstring());
 
-// While it lives, the calls above on file from other threads and other processes wait, and those
-// of this thread go through: a read and the write made from it become one step, so two programs
-// counting at once both count.
-class ProfileHold {
+// The lock of one settings file, held across this process's threads and across processes while
+// the object lives. Other programs may run clients on the same file at the same time, so a read
+// and the write that depends on it (a count, a value made when absent) hold it between them;
+// writes made while it is held nest. Where no lock can be had (a folder that cannot take the lock
+// file), the writes still go ahead, held within this process only.
+class ProfileLock {
 public:
-    explicit ProfileHold(const std::wstring& file);
-    ~ProfileHold();
-    ProfileHold(const ProfileHold&) = delete;
-    ProfileHold& operator=(const ProfileHold&) = delete;
+    explicit ProfileLock(const std::wstring& file);
+    ~ProfileLock();
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
 
 private:
-    struct Impl;
+    struct Impl;  // each system's own lock
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -33,21 +33,10 @@ void StatisticsReporter::LoadCommonFields() {
         return;
     }
     m_bLoaded = true;
-    // One installation id and time, even when the installer's report and a first start make
-    // them at once.
-    {
-        const IniHold hold;
-        m_strGuid = IniGetString(L"Install", L"GUID", L"");
-        if (m_strGuid.empty()) {
-            m_strGuid = ReplaceAll(NewGuidText(), L"-", L"");
-            IniSetString(L"Install", L"GUID", m_strGuid);
-        }
-        m_strInstallTime = IniGetString(L"Install", L"InstallTime", L"");
-        if (m_strInstallTime.empty()) {
-            m_strInstallTime = FormatLocalTime(L"%Y-%m-%d %H:%M:%S", Now());
-            IniSetString(L"Install", L"InstallTime", m_strInstallTime);
-        }
-    }
+    m_strGuid = IniGetOrStore(L"Install", L"GUID",
+                              [] { return ReplaceAll(NewGuidText(), L"-", L""); });
+    m_strInstallTime = IniGetOrStore(
+        L"Install", L"InstallTime", [] { return FormatLocalTime(L"%Y-%m-%d %H:%M:%S", Now()); });
     m_nInstallType = IniGetInt(L"Install", L"InstallType", 0);
     m_bAutoRun = HasSwitch(L"/autorun");
     m_bCafe = DetectCafeTool() >= 0;

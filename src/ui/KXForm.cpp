@@ -117,11 +117,23 @@ LRESULT CKXForm::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
             OnMouseMove(wParam, &pt);
             return 0;
         case WM_LBUTTONDOWN:
+            m_pPressed = HitTest(pt);
             OnLButtonDown(wParam, &pt);
             return 0;
-        case WM_LBUTTONUP:
-            OnLButtonUp(wParam, &pt);
+        case WM_LBUTTONDBLCLK:
+            // The second press of a double click: the concrete form may still act on it.
+            m_pPressed = HitTest(pt);
+            return 1;
+        case WM_LBUTTONUP: {
+            CKXBaseControl* pressed = m_pPressed;
+            m_pPressed = nullptr;
+            if (pressed != nullptr && HitTest(pt) == pressed) {
+                OnLButtonUp(wParam, &pt);
+            } else if (pressed != nullptr) {
+                pressed->OnMouseMove(wParam, &pt);  // its pressed look goes
+            }
             return 0;
+        }
         case WM_MOUSEHOVER:
             OnMouseHover(wParam, &pt);
             return 0;

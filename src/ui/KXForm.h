@@ -33,5 +33,8 @@ public:
 
     HWND m_hWnd = nullptr;
     bool m_bTracking = false;
+    // The control the left button went down on: a release fires only over the same control, as a
+    // Windows button does; null when the press was over none or the release has come.
+    CKXBaseControl* m_pPressed = nullptr;
     std::vector<CKXBaseControl*> m_children;  // not owned: members of the concrete form
 };

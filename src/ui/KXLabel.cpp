@@ -16,7 +16,10 @@ CKXLabel::~CKXLabel() {
 
 void CKXLabel::WidenForMeasuring() {
     if (m_bAutoWidth) {
-        m_rc.right = m_rc.left + kMeasuringWidth;
+        // Never past the limit: the rectangle is hit-tested before the next paint narrows it.
+        m_rc.right = m_rc.left + (m_nMaxWidth > 0 && m_nMaxWidth < kMeasuringWidth
+                                      ? m_nMaxWidth
+                                      : kMeasuringWidth);
     }
 }
 

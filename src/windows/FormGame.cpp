@@ -1,5 +1,7 @@
 #include "windows/FormGame.h"
 
+#include <algorithm>
+
 #include "resource_ids.h"
 #include "base/TextUtil.h"
 #include "ui/Bitmaps.h"
@@ -12,6 +14,11 @@ namespace {
 
 constexpr const wchar_t* kQuitQuestion = L"正在游戏中，确认退出？";
 constexpr WPARAM kDragByTitle = SC_MOVE | 1;
+// What the title label keeps of a page's title: the strip shows a few dozen characters, and a
+// page may set a title of megabytes, which would be measured again on every paint.
+constexpr std::size_t kMaxTitleLength = 256;
+// Between the title and the tool bar's first button.
+constexpr int kTitleGap = 10;
 
 POINT PointFromLParam(LPARAM lParam) {
     return POINT{static_cast<LONG>(LOWORD(static_cast<std::uintptr_t>(lParam))),
@@ -87,6 +94,12 @@ bool CFormGame::Place(int x, int y, int width, int height, bool maximized) {
     ShowWindow(m_hWnd, SW_SHOWNORMAL);
     UpdateWindow(m_hWnd);
     m_bMaximized = maximized;
+    // The button shows the mode it switches to, whatever switched it (the button, a double
+    // click on the title): the restore symbol while maximised.
+    if (m_btnMaximize.m_bAltBitmaps == maximized) {
+        m_btnMaximize.m_bAltBitmaps = !maximized;
+        m_btnMaximize.SetState(4);
+    }
     return true;
 }
 
@@ -123,7 +136,12 @@ void CFormGame::LayoutControls() {
     }
     m_imgIcon.SetRect(RECT{5, 4, 5 + m_imgIcon.GetBitmapWidth(), 4 + m_imgIcon.GetBitmapHeight() - 2});
     const LONG iconRight = m_imgIcon.GetRect().right;
-    m_lblTitle.SetRect(RECT{iconRight + 10, 7, iconRight + 310, 27});
+    // A long title ends short of the tool bar, so that it neither covers the buttons nor, hit
+    // first as the control added last, takes their clicks.
+    const LONG titleLeft = iconRight + 10;
+    const LONG titleRoom = std::max<LONG>(1, m_btnPay.GetRect().left - kTitleGap - titleLeft);
+    m_lblTitle.SetAutoWidth(true, static_cast<int>(titleRoom));
+    m_lblTitle.SetRect(RECT{titleLeft, 7, titleLeft + std::min<LONG>(300, titleRoom), 27});
     SetWindowPos(m_view.m_hWnd, nullptr, 0, titleHeight, width, height - titleHeight, SWP_SHOWWINDOW);
 }
 
@@ -185,11 +203,6 @@ bool CFormGame::OnLButtonUp(WPARAM wParam, POINT* pt) {
     if (hit == &m_btnMinimize) {
         ShowWindow(m_hWnd, SW_MINIMIZE);
     } else if (hit == &m_btnMaximize) {
-        // The flag follows the mode before the switch: the restore symbol while maximised.
-        if (m_btnMaximize.m_bAltBitmaps != m_bMaximized) {
-            m_btnMaximize.m_bAltBitmaps = m_bMaximized;
-            m_btnMaximize.SetState(4);
-        }
         if (m_bMaximized) {
             Restore();
         } else {
@@ -219,7 +232,9 @@ void CFormGame::OnWebNotify(UINT code, WPARAM, LPARAM lParam) {
         }
     } else if (code == WEBNOTIFY_TITLECHANGE) {
         const auto* title = reinterpret_cast<const wchar_t*>(lParam);
-        m_lblTitle.SetText(CleanTitle(title != nullptr ? title : L""), true);
+        std::wstring text = title != nullptr ? title : L"";
+        text.resize(std::min(text.size(), kMaxTitleLength));
+        m_lblTitle.SetText(CleanTitle(std::move(text)), true);
     }
 }
 

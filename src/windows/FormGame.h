@@ -38,6 +38,8 @@ public:
     bool RemoveTrayIcon();
     LRESULT OnTrayNotify(LPARAM lParam);
     bool ShowTrayMenu();
+    // Shown, out of the tray or the task bar, and made the foreground window.
+    void BringForward();
 
     CKXImage m_imgTitle;
     CKXButton m_btnClose;

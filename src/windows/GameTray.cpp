@@ -102,13 +102,18 @@ LRESULT CFormGame::OnTrayNotify(LPARAM lParam) {
     return 0;
 }
 
+void CFormGame::BringForward() {
+    ShowWindow(m_hWnd, SW_SHOWNORMAL);
+    RemoveTrayIcon();
+    SetForegroundWindow(m_hWnd);
+}
+
 bool CFormGame::ShowTrayMenu() {
     POINT cursor{};
     GetCursorPos(&cursor);
     switch (ChooseFrom(m_host.GetInstance(), IDR_MENU_TRAY, cursor, m_hWnd)) {
         case ID_TRAY_OPEN:
-            ShowWindow(m_hWnd, SW_SHOWNORMAL);
-            RemoveTrayIcon();
+            BringForward();
             return true;
         case ID_TRAY_EXIT:
             if (MessageBoxW(m_hWnd, L"此操作将退出游戏，是否继续？", L"提示",

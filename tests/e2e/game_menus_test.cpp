@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kW = ClientSession::kScreenWidth;
 constexpr int kH = ClientSession::kScreenHeight;
-const std::string kEnterGame = "GET /game/enter.php?";
 // Tool-bar buttons of the game window filling the screen, from the right: close 31, maximise 32,
 // minimise 30, tray 32 pixels wide, then 20 pixels and the settings button (52 × 24, top 5).
 constexpr int kTrayX = kW - 31 - 32 - 30 - 16;

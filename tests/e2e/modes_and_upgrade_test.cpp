@@ -12,9 +12,6 @@
 namespace e2e {
 namespace {
 
-const std::string kReport = "GET /controller/istat.controller.php?";
-const std::string kVersionFile = "GET /Tiv/vlk/official/app.ini";
-const std::string kUpgrader = "GET /Tiv/vlk/official/Rared_Uruvir.exe";
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);

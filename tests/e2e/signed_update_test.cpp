@@ -19,9 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kVersionFile = "GET /Tiv/vlk/official/app.ini";
-const std::string kUpgrader = "GET /Tiv/vlk/official/Rared_Uruvir.exe";
-const std::string kReport = "GET /controller/istat.controller.php?";
 const std::string kKeys = TEST_KEYS_DIR;
 
 std::string ReadText(const std::string& path) {
@@ -49,22 +46,6 @@ std::vector<std::string> UpgraderLeftovers(const ClientSession& session) {
         }
     }
     return left;
-}
-
-void WaitForLogin(const ClientSession& session) {
-    session.WaitForShownRects({CentredRect(1024, 700), CentredRect(1024, 700)});
-}
-
-// After the version file was fetched and the login is up, no offer comes for a while either.
-void ExpectNoOfferAfterTheVersionFile(const ClientSession& session) {
-    session.WaitForRequest(kVersionFile);
-    WaitForLogin(session);
-    for (int i = 0; i < 20; ++i) {
-        for (const auto& window : session.ShownWindows()) {
-            ASSERT_NE(window.title, "升级提醒");
-        }
-        std::this_thread::sleep_for(100ms);
-    }
 }
 
 TEST(SignedUpdate, VersionFilesThatCannotBeVerifiedOfferNothingAndRecordNothing) {
@@ -102,7 +83,7 @@ TEST(SignedUpdate, VersionFilesThatCannotBeVerifiedOfferNothingAndRecordNothing)
         }
         session.StartSim(c.simOptions);
         session.StartClient();
-        ExpectNoOfferAfterTheVersionFile(session);
+        EXPECT_FALSE(OfferShownAfterTheVersionFile(session));
         EXPECT_TRUE(session.Requests(kUpgrader).empty());
         EXPECT_TRUE(session.ClientRunning());
         EXPECT_EQ(LastUpgrade(session), c.lastUpgrade);

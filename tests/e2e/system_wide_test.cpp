@@ -11,8 +11,6 @@
 namespace e2e {
 namespace {
 
-const std::string kLoginPage = "GET /controller/client.php?";
-const std::string kReport = "GET /controller/istat.controller.php?";
 constexpr uid_t kPlayer = 65534;  // nobody
 constexpr gid_t kPlayerGroup = 65534;
 

@@ -17,8 +17,6 @@ using namespace std::chrono_literals;
 
 constexpr int kW = ClientSession::kScreenWidth;
 constexpr int kH = ClientSession::kScreenHeight;
-const std::string kLoginPage = "GET /controller/client.php?";
-const std::string kEnterGame = "GET /game/enter.php?";
 const std::string kPayPage = "http://127.0.0.1:47802/select.php";
 
 Rect LoginRect() {

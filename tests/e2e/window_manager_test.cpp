@@ -15,7 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kLoginPage = "GET /controller/client.php?";
 const std::string kAbove = "_NET_WM_STATE_ABOVE";
 const std::string kSkipTaskbar = "_NET_WM_STATE_SKIP_TASKBAR";
 // A point of the login page, inside the login window; the page is purple there (red over green),

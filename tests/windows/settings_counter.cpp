@@ -13,7 +13,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring file = argv[1];
     const int count = _wtoi(argv[2]);
     for (int i = 0; count == 0 || i < count; ++i) {
-        const IniHold hold(file);
+        const IniLock lock(file);
         const int stored = IniGetInt(L"Common", L"RunCount", 0, file);
         IniSetString(L"Common", L"RunCount", std::to_wstring(stored + 1), file);
     }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -67,6 +69,49 @@ std::string VersionFile(const Options& options, const std::string& upgrader) {
                                           update_sign::SigningKey::Load(options.signKeyPath));
 }
 
+constexpr const char* kVersionFilePath = "/Tiv/vlk/official/app.ini";
+
+// The ways a version file's answer goes wrong on a real network or server.
+void SendFaultyVersionFile(httplib::Response& res, const std::string& versionFile,
+                           const std::string& fault) {
+    const std::string type = "text/plain; charset=utf-8";
+    auto body = std::make_shared<const std::string>(versionFile);
+    if (fault == "redirect-loop") {
+        res.set_redirect(kVersionFilePath);
+    } else if (fault == "no-length") {
+        res.set_chunked_content_provider(type, [body](size_t offset, httplib::DataSink& sink) {
+            if (offset < body->size()) {
+                // Two chunks, so that the body is really sent in parts.
+                const size_t part = offset == 0 ? body->size() / 2 : body->size() - offset;
+                return sink.write(body->data() + offset, part);
+            }
+            sink.done();
+            return true;
+        });
+    } else if (fault == "truncated") {
+        // Half of the body, then the connection closes under the announced length.
+        res.set_content_provider(body->size(), type,
+                                 [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset == 0) {
+                                         sink.write(body->data(), body->size() / 2);
+                                     }
+                                     return false;
+                                 });
+    } else if (fault == "huge") {
+        // 64 MiB announced and sent: the version file, then comment lines, made as they go.
+        constexpr size_t kHuge = size_t{64} * 1024 * 1024;
+        res.set_content_provider(kHuge, type,
+                                 [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     std::string block;
+                                     if (offset < body->size()) {
+                                         block = body->substr(offset);
+                                     }
+                                     block.resize(std::min<size_t>(length, 65536), ';');
+                                     return sink.write(block.data(), block.size());
+                                 });
+    }
+}
+
 }  // namespace
 
 void AddDownloads(httplib::Server& server, const Options& options, const BodyPacing& pacing) {
@@ -74,9 +119,14 @@ void AddDownloads(httplib::Server& server, const Options& options, const BodyPac
                                      ? RecordingUpgrader(options.upgraderLogPath)
                                      : ReadAll(options.upgraderPath, "upgrader");
     const std::string versionFile = VersionFile(options, upgrader);
-    server.Get("/Tiv/vlk/official/app.ini",
-               [versionFile, pacing](const httplib::Request&, httplib::Response& res) {
-                   SendBody(res, versionFile, "text/plain; charset=utf-8", pacing);
+    const std::string fault = options.versionFileFault;
+    server.Get(kVersionFilePath,
+               [versionFile, pacing, fault](const httplib::Request&, httplib::Response& res) {
+                   if (fault.empty()) {
+                       SendBody(res, versionFile, "text/plain; charset=utf-8", pacing);
+                   } else {
+                       SendFaultyVersionFile(res, versionFile, fault);
+                   }
                });
 
     const std::string served = options.tamperUpgrader ? Tampered(upgrader) : upgrader;

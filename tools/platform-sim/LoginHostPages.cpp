@@ -307,7 +307,7 @@ std::string QueryFooter(const httplib::Request& req) {
 
 }  // namespace
 
-void AddLoginHostPages(httplib::Server& server) {
+void AddLoginHostPages(httplib::Server& server, std::size_t gameTitleBytes) {
     server.Get("/controller/client.php", [](const httplib::Request& req, httplib::Response& res) {
         // A lasting cookie, as a login host remembers the player's machine: the client is to
         // keep it across starts.
@@ -320,12 +320,17 @@ void AddLoginHostPages(httplib::Server& server) {
                                        html::Fill(kLoginBody, {{"REALMS", RealmButtons()},
                                                                {"QUERY", QueryFooter(req)}})));
     });
-    server.Get("/game/enter.php", [](const httplib::Request& req, httplib::Response& res) {
+    server.Get("/game/enter.php", [gameTitleBytes](const httplib::Request& req,
+                                                   httplib::Response& res) {
         const Realm& realm = RealmOf(req.get_param_value("wd_server"));
         const std::string user = req.get_param_value("wd_username");
+        std::string title = std::string("Tiv《Velkora》") + realm.id;
+        if (title.size() < gameTitleBytes) {
+            title.resize(gameTitleBytes, 'W');  // wide letters, the worst to lay out
+        }
         html::Send(res,
                    html::Document(
-                       std::string("Tiv《Velkora》") + realm.id, kGameStyle,
+                       title, kGameStyle,
                        html::Fill(kGameBody, {{"REALM", std::string(realm.id) + " " + realm.name},
                                               {"USER", html::Escape(user)}})));
     });

@@ -143,6 +143,20 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.upgraderLogPath = std::filesystem::absolute(value).string();
         } else if (option == "--ready-file") {
             options.readyFile = value;
+        } else if (option == "--version-file-fault") {
+            if (value != "truncated" && value != "no-length" && value != "redirect-loop" &&
+                value != "huge") {
+                throw OptionError(option +
+                                  ": expected truncated, no-length, redirect-loop or huge, got '" +
+                                  value + "'");
+            }
+            options.versionFileFault = value;
+        } else if (option == "--game-title-bytes") {
+            const auto bytes = ParseNumber(value, 1, 64 * 1024 * 1024);
+            if (!bytes) {
+                throw OptionError(option + ": expected BYTES (1 to 67108864), got '" + value + "'");
+            }
+            options.gameTitleBytes = static_cast<std::size_t>(*bytes);
         } else if (option == "--login-page") {
             if (value != "usual" && value != "hostile") {
                 throw OptionError(option + ": expected usual or hostile, got '" + value + "'");
@@ -205,6 +219,11 @@ std::string UsageText() {
         "                                'HOST http://IP:PORT', to FILE\n"
         "  --login-page usual|hostile    hostile: a login page that tries to save files and\n"
         "                                open windows, for the client's tests\n"
+        "  --version-file-fault FAULT    answer the version file wrongly: truncated (the\n"
+        "                                connection closes halfway through the announced\n"
+        "                                length), no-length (chunked, no length announced),\n"
+        "                                redirect-loop (redirects to itself), huge (64 MiB)\n"
+        "  --game-title-bytes BYTES      pad the game page's title to BYTES\n"
         "  --help                        show this text\n"
         "\n"
         "HOST is one of: login, pay, download, stats, site, forum, service.\n"

@@ -32,6 +32,9 @@ struct Options {
     std::string readyFile;        // empty: none
     bool hostileLogin = false;    // --login-page hostile
     bool logCookies = false;      // --log-cookies
+    // --version-file-fault: how the version file's answer goes wrong; empty: it does not.
+    std::string versionFileFault;
+    std::size_t gameTitleBytes = 0;  // --game-title-bytes: the game page's title padded to this
     bool help = false;
 
     HostOptions& operator[](Host host) { return hosts[static_cast<std::size_t>(host)]; }

@@ -30,7 +30,7 @@ void AddRoutes(Host host, httplib::Server& server, const Options& options,
             if (options.hostileLogin) {
                 AddHostileLoginPages(server);
             }
-            AddLoginHostPages(server);
+            AddLoginHostPages(server, options.gameTitleBytes);
             break;
         case Host::Download:
             AddDownloads(server, options, pacing);

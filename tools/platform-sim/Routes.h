@@ -25,8 +25,9 @@ void SendBody(httplib::Response& res, const std::string& body, const std::string
 void AddRoutes(Host host, httplib::Server& server, const Options& options,
                const BodyPacing& pacing);
 
-// Login host: the login page, the game page and the page that leaves the game.
-void AddLoginHostPages(httplib::Server& server);
+// Login host: the login page, the game page (its title padded to gameTitleBytes) and the page
+// that leaves the game.
+void AddLoginHostPages(httplib::Server& server, std::size_t gameTitleBytes);
 // Login host, for --login-page hostile: a login page that tries downloads and new windows, and
 // what it asks for; registered first, it stands in for the usual login page.
 void AddHostileLoginPages(httplib::Server& server);

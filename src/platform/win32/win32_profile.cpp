@@ -19,13 +19,13 @@ namespace plat {
 
 namespace {
 
-// The process's calls, one at a time; recursive so that a ProfileHold's thread goes on.
+// The process's calls, one at a time; recursive so that a ProfileLock's thread goes on.
 std::recursive_mutex& ProcessLock() {
     static std::recursive_mutex& lock = *new std::recursive_mutex;  // never destroyed: used
     return lock;                                                    // until the process ends
 }
 
-// The files that this process's ProfileHolds keep locked; guarded by ProcessLock.
+// The files that this process's ProfileLocks keep locked; guarded by ProcessLock.
 std::vector<std::wstring>& HeldFiles() {
     static std::vector<std::wstring>& held = *new std::vector<std::wstring>;  // never destroyed
     return held;
@@ -257,17 +257,17 @@ bool ProfileWriteString(const std::wstring& section, const std::wstring& key,
                         EncodeUtf16Le(ini::SetValue(*content, section, key, ToUtf8(value), "\r\n")));
 }
 
-struct ProfileHold::Impl {
+struct ProfileLock::Impl {
     std::lock_guard<std::recursive_mutex> guard{ProcessLock()};
     std::optional<FileLock> lock;
 };
 
-ProfileHold::ProfileHold(const std::wstring& file) : m_impl(std::make_unique<Impl>()) {
+ProfileLock::ProfileLock(const std::wstring& file) : m_impl(std::make_unique<Impl>()) {
     m_impl->lock.emplace(file, true);
     HeldFiles().push_back(file);
 }
 
-ProfileHold::~ProfileHold() {
+ProfileLock::~ProfileLock() {
     HeldFiles().pop_back();
     m_impl->lock.reset();
 }

@@ -223,6 +223,9 @@ ClientSession::~ClientSession() {
     if (m_client > 0) {
         Stop(m_client);
     }
+    if (m_secondClient > 0) {
+        Stop(m_secondClient);
+    }
     StopSim();
     if (m_windowManager > 0) {
         Stop(m_windowManager);
@@ -340,12 +343,26 @@ void ClientSession::StartClientWithoutDisplay(const std::vector<std::string>& sw
     StartClient(switches, false);
 }
 
-void ClientSession::StartClient(const std::vector<std::string>& switches, bool withDisplay) {
-    m_clientStatus = -1;
+std::vector<std::string> ClientSession::ClientCommand(const std::vector<std::string>& switches) const {
     std::vector<std::string> argv = m_runAs;
     argv.push_back(Path("velkora"));
     argv.insert(argv.end(), switches.begin(), switches.end());
-    m_client = Spawn(argv, withDisplay);
+    return argv;
+}
+
+void ClientSession::StartClient(const std::vector<std::string>& switches, bool withDisplay) {
+    m_clientStatus = -1;
+    m_client = Spawn(ClientCommand(switches), withDisplay);
+}
+
+void ClientSession::StartSecondClient(const std::vector<std::string>& switches) {
+    m_secondClient = Spawn(ClientCommand(switches));
+}
+
+int ClientSession::StopSecondClient() {
+    const int status = Stop(m_secondClient);
+    m_secondClient = -1;
+    return ExitCode(status);
 }
 
 void ClientSession::RunClientAs(uid_t uid, gid_t gid) {
@@ -769,12 +786,30 @@ void ClientSession::Key(const std::string& keys) const {
     testing_support::Xdotool("key " + keys);
 }
 
-void EnterGame(ClientSession& session) {
+void WaitForLogin(const ClientSession& session) {
+    session.WaitForShownRects({CentredRect(1024, 700), CentredRect(1024, 700)});
+}
+
+bool OfferShownAfterTheVersionFile(const ClientSession& session) {
+    session.WaitForRequest(kVersionFile);
+    WaitForLogin(session);
+    for (int i = 0; i < 20; ++i) {
+        for (const auto& window : session.ShownWindows()) {
+            if (window.title == "升级提醒") {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+void EnterGame(ClientSession& session, const std::vector<std::string>& simOptions) {
     const Rect login = CentredRect(1024, 700);
     // The page's user-name field: a click anywhere else on the page could focus another control.
     const int fieldX = login.x + 489;
     const int fieldY = login.y + 392;
-    session.StartSim();
+    session.StartSim(simOptions);
     session.StartClient();
     session.WaitForShownRects({login, login});
     // The page focused its user-name field. Without a window manager keys go to the window under

@@ -24,6 +24,13 @@
 
 namespace e2e {
 
+// Requests as the stand-in logs them, for SimLog, Requests and WaitForRequest.
+inline const std::string kLoginPage = "GET /controller/client.php?";
+inline const std::string kEnterGame = "GET /game/enter.php?";
+inline const std::string kVersionFile = "GET /Tiv/vlk/official/app.ini";
+inline const std::string kUpgrader = "GET /Tiv/vlk/official/Rared_Uruvir.exe";
+inline const std::string kReport = "GET /controller/istat.controller.php?";
+
 struct Rect {
     int x = 0;
     int y = 0;
@@ -88,6 +95,10 @@ public:
     // ignored, SIGUSR1 blocked and descriptor 5 left open, all of which a program it starts
     // would inherit unless the client prevents it.
     void StartClientLikeACarelessLauncher();
+    // A second client on the same installation, started at once after the first (as a player's
+    // double click on the icon does), and stopped with SIGTERM; its exit code.
+    void StartSecondClient(const std::vector<std::string>& switches = {});
+    int StopSecondClient();
     int WaitForClientExit();  // the exit code; throws when the client does not end in time
     int StopClient();         // SIGTERM; the exit code
     bool ClientRunning();
@@ -162,6 +173,8 @@ private:
     pid_t Spawn(const std::vector<std::string>& argv, bool withDisplay = true,
                 const std::string& errorsPath = "", bool careless = false) const;
     void StartClient(const std::vector<std::string>& switches, bool withDisplay);
+    // The client's path and switches, after the command that runs it as another user, if any.
+    std::vector<std::string> ClientCommand(const std::vector<std::string>& switches) const;
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
     std::string m_folder;
@@ -179,6 +192,7 @@ private:
     pid_t m_sim = -1;
     pid_t m_client = -1;
     std::vector<std::pair<std::string, std::string>> m_environment;
+    pid_t m_secondClient = -1;
     std::vector<std::string> m_runAs;  // the setpriv command before the client's path; empty: as is
     int m_clientStatus = -1;
     mutable std::vector<Window> m_minimiseRequests;
@@ -187,8 +201,16 @@ private:
 // The login window and its background, centred on the screen.
 Rect CentredRect(int width, int height);
 
-// Starts platform-sim and the client, logs in as "alice" and waits for the game window.
-void EnterGame(ClientSession& session);
+// Waits for the login window and its background, shown centred.
+void WaitForLogin(const ClientSession& session);
+
+// Waits for the version file's request and the login, then watches for two seconds: whether the
+// update offer ("升级提醒") showed meanwhile.
+bool OfferShownAfterTheVersionFile(const ClientSession& session);
+
+// Starts platform-sim (with simOptions) and the client, logs in as "alice" and waits for the game
+// window.
+void EnterGame(ClientSession& session, const std::vector<std::string>& simOptions = {});
 
 // Starts the client against a sim that offers a newer version, takes the offer and waits for the
 // client to end once it has fetched the upgrader; the client's exit code.

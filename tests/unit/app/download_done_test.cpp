@@ -220,6 +220,16 @@ TEST_F(UpgradeFlowTest, OnlyAVerifiedNewerVersionFileIsOffered) {
     }
 }
 
+// The offer box torn down unanswered (the client ending under it) answers 0: no consent, so the
+// windows stay and no upgrader is fetched.
+TEST_F(UpgradeFlowTest, AnOfferThePlayerDidNotAnswerIsNoConsent) {
+    plat::fake::PushMessageBoxAnswer(0);
+    Finish(TASK_VERSION_FILE, DOWNLOAD_OK, WriteVersionFile(SignedVersionFile("3.0.0.2")));
+    EXPECT_EQ(plat::fake::CallsTo("MessageBoxW").size(), 1u);
+    EXPECT_TRUE(PostedToLogin().empty());
+    EXPECT_EQ(m_app.m_strRemoteVersion, L"");
+}
+
 TEST_F(UpgradeFlowTest, TheLastUpgradedVersionIsNotOfferedAgain) {
     for (const char* last : {"3.0.0.2", "3.0.0.3"}) {
         SCOPED_TRACE(last);

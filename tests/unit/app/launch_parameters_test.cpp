@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -107,6 +109,35 @@ TEST_F(LaunchParameters, OddStoredCountsNeitherWrapNorCountTwice) {
     EXPECT_EQ(app.CountRun(), 1);
     EXPECT_EQ(app.CountRun(), 1);
     EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "1");
+}
+
+// Two clients on one installation at once, as two processes: every start is counted, and a value
+// one of them writes is not undone by the other's counting.
+TEST_F(LaunchParameters, TwoProcessesCountEveryStartAndKeepEachOthersValues) {
+    const auto client = [](bool writesGuid) {
+        for (int start = 0; start < 200; ++start) {
+            CGlobalModule app;
+            if (writesGuid && start == 100) {
+                IniSetString(L"Install", L"GUID", L"0123456789ABCDEF0123456789ABCDEF");
+            }
+        }
+    };
+    pid_t children[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            client(i == 1);
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "400");
+    EXPECT_EQ(SettingsValue(L"Install", L"GUID"), "0123456789ABCDEF0123456789ABCDEF");
 }
 
 TEST_F(LaunchParameters, InstallerValuesGoIntoTheQuery) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "base/SettingsFile.h"
 #include "platform/profile.h"
@@ -86,12 +88,37 @@ TEST(ProfileFile, FailedWritesLeaveEverythingAsItWas) {
     EXPECT_FALSE(plat::ProfileWriteString(L"C", L"k", L"v", dir.wpath() + L"plain/Stavel.ini"));
     EXPECT_EQ(ReadFile(dir.path() + "/plain"), "[C]\nk=old\n");
     EXPECT_EQ(IniGetString(L"C", L"k", L"def", dir.wpath() + L"plain/Stavel.ini"), L"def");
-    // No temporary files are left behind.
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        ++entries;
+    // No temporary or lock files are left behind.
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        entries.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(entries, 2u);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Stavel.ini", "plain"}));
+}
+
+// A write cut short leaves its temporary file; the next write, holding the lock, knows no other
+// writer is under way and removes it, and nothing that only looks alike.
+TEST(ProfileFile, AWriteRemovesTheTemporariesOfAnInterruptedOne) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"Stavel.ini.tmp.a1B2c3", true},
+        {"Stavel.ini.tmp.a1B2c", false},
+        {"Stavel.ini.tmp.a1B2c3d", false},
+        {"Stavel.ini.backup", false},
+        {"Other.ini.tmp.a1B2c3", false},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir.path() + "/" + c.name, "[Common]\nRunCount=");
+    }
+    EXPECT_TRUE(plat::ProfileWriteString(L"Common", L"RunCount", L"1", dir.wpath() + L"Stavel.ini"));
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(dir.path() + "/" + c.name), !c.removed) << c.name;
+    }
+    EXPECT_EQ(ReadFile(dir.path() + "/Stavel.ini"), "[Common]\nRunCount=1\n");
 }
 
 TEST(ProfileFile, KeepsModeAndLinkOfTheFile) {
@@ -139,12 +166,12 @@ TEST(ProfileFile, AMissingFileStartsFromItsSeed) {
     }
 }
 
-TEST(ProfileFile, TwoThreadsCountingUnderAHoldBothCountEveryTime) {
+TEST(ProfileFile, TwoThreadsCountingUnderTheLockBothCountEveryTime) {
     TempDir dir;
     const std::wstring file = dir.wpath() + L"s.ini";
     auto counter = [&file] {
         for (int i = 0; i < 200; ++i) {
-            const IniHold hold(file);
+            const IniLock lock(file);
             const int stored = IniGetInt(L"Common", L"RunCount", 0, file);
             IniSetString(L"Common", L"RunCount", std::to_wstring(stored + 1), file);
         }

@@ -58,6 +58,25 @@ protected:
         g_module.m_pTaskPool->Stop();
         g_module.Reset();
     }
+    // The game window's artwork in the sizes of the real resources.
+    static void RegisterGameBitmaps() {
+        for (int id : {148, 140, 138, 158, 142, 161, 141, 160, 143, 162, 137, 157, 147, 165, 139,
+                       159, 144, 163, 145, 167, 146, 164}) {
+            fake::RegisterBitmap(id, 0, 0);
+        }
+        const struct {
+            int id, width, height;
+        } sizes[] = {{148, 65, 38}, {140, 33, 33}, {138, 31, 28}, {142, 30, 28}, {141, 32, 28},
+                     {137, 32, 28}, {147, 52, 24}, {139, 52, 24}, {144, 52, 24}, {145, 52, 24},
+                     {146, 52, 24}};
+        for (const auto& s : sizes) {
+            fake::RegisterBitmap(s.id, s.width, s.height);
+        }
+    }
+    static POINT Centre(const CKXBaseControl& control) {
+        const RECT r = control.GetRect();
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
     fake::FakeBrowser& LoginPage() { return *fake::BrowserIn(g_module.m_formLogin.m_view.m_hWnd); }
     int PostedEnterGame() {
         int count = 0;
@@ -124,18 +143,7 @@ TEST_F(ClientWindows, PageErrorShowsTheRetryTextAndNothingAfterTheReturn) {
 }
 
 TEST_F(ClientWindows, GameWindowLayoutFollowsTheWorkArea) {
-    for (int id : {148, 140, 138, 158, 142, 161, 141, 160, 143, 162, 137, 157, 147, 165, 139, 159,
-                   144, 163, 145, 167, 146, 164}) {
-        fake::RegisterBitmap(id, 0, 0);
-    }
-    const struct {
-        int id, width, height;
-    } sizes[] = {{148, 65, 38}, {140, 33, 33}, {138, 31, 28}, {142, 30, 28}, {141, 32, 28},
-                 {137, 32, 28}, {147, 52, 24}, {139, 52, 24}, {144, 52, 24}, {145, 52, 24},
-                 {146, 52, 24}};
-    for (const auto& s : sizes) {
-        fake::RegisterBitmap(s.id, s.width, s.height);
-    }
+    RegisterGameBitmaps();
     SendMessageW(g_module.m_formLogin.GetHwnd(), WM_ENTER_GAME, 0, 0);
     CFormGame* game = g_module.m_pFormGame;
     ASSERT_NE(game, nullptr);
@@ -175,6 +183,118 @@ TEST_F(ClientWindows, GameWindowLayoutFollowsTheWorkArea) {
     EXPECT_TRUE(fake::WindowState(g_module.m_formLogin.GetHwnd())->visible());
     EXPECT_TRUE(g_module.m_formLogin.m_bReturned);
     EXPECT_EQ(LoginPage().navigations.back(), g_module.GetLoginUrl());
+}
+
+// The page's marker seen twice before the first request was handled: one game window, the open
+// one, brought back from the tray and forward; no second window left behind with dead buttons.
+TEST_F(ClientWindows, ASecondEnterGameBringsTheOpenGameWindowForward) {
+    HWND login = g_module.m_formLogin.GetHwnd();
+    SendMessageW(login, WM_ENTER_GAME, 0, 0);
+    CFormGame* game = g_module.m_pFormGame;
+    ASSERT_NE(game, nullptr);
+    game->MinimizeToTray();
+    const std::size_t windows = fake::AllWindows().size();
+
+    SendMessageW(login, WM_ENTER_GAME, 0, 0);
+    EXPECT_EQ(g_module.m_pFormGame, game);
+    EXPECT_EQ(fake::AllWindows().size(), windows);
+    EXPECT_TRUE(IsWindowVisible(game->GetHwnd()));
+    EXPECT_FALSE(game->m_bTrayIcon);
+    EXPECT_EQ(fake::ForegroundWindow(), game->GetHwnd());
+    EXPECT_FALSE(IsWindowVisible(login));
+}
+
+// A control fires only when the button went down and came up over it; a press on one button
+// released over another does neither's work, and the pressed look goes.
+TEST_F(ClientWindows, AGameWindowButtonFiresOnlyWhenPressedAndReleasedOnIt) {
+    RegisterGameBitmaps();
+    SendMessageW(g_module.m_formLogin.GetHwnd(), WM_ENTER_GAME, 0, 0);
+    CFormGame* game = g_module.m_pFormGame;
+    ASSERT_NE(game, nullptr);
+    const struct {
+        const char* name;
+        const CKXBaseControl* press;
+        const CKXBaseControl* release;
+        bool asksToQuit;  // the close button's work
+        bool switchesMode;  // the maximise button's work
+    } cases[] = {
+        {"close on close", &game->m_btnClose, &game->m_btnClose, true, false},
+        {"minimise then close", &game->m_btnMinimize, &game->m_btnClose, false, false},
+        {"close then minimise", &game->m_btnClose, &game->m_btnMinimize, false, false},
+        {"title then maximise", &game->m_lblTitle, &game->m_btnMaximize, false, false},
+        {"maximise on maximise", &game->m_btnMaximize, &game->m_btnMaximize, false, true},
+        {"maximise then off any control", &game->m_btnMaximize, nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool maximized = game->m_bMaximized;
+        fake::ClearCalls();
+        const POINT down = Centre(*c.press);
+        const POINT up = c.release != nullptr ? Centre(*c.release) : POINT{600, 300};
+        fake::SendMouse(game->GetHwnd(), WM_LBUTTONDOWN, down.x, down.y);
+        fake::SendMouse(game->GetHwnd(), WM_LBUTTONUP, up.x, up.y);
+        EXPECT_EQ(fake::CallsTo("MessageBoxW").size(), c.asksToQuit ? 1u : 0u);
+        EXPECT_EQ(game->m_bMaximized != maximized, c.switchesMode);
+        EXPECT_FALSE(fake::WindowState(game->GetHwnd())->minimized);
+        EXPECT_NE(game->m_btnClose.m_nState, 2);
+        EXPECT_NE(game->m_btnMinimize.m_nState, 2);
+        EXPECT_NE(game->m_btnMaximize.m_nState, 2);
+    }
+}
+
+// A page's title of a megabyte: the label keeps a bounded part of it and, in either mode, ends
+// short of the tool bar, whose buttons keep their clicks.
+TEST_F(ClientWindows, AHugeTitleNeitherGrowsTheLabelNorCoversTheToolBar) {
+    RegisterGameBitmaps();
+    SendMessageW(g_module.m_formLogin.GetHwnd(), WM_ENTER_GAME, 0, 0);
+    CFormGame* game = g_module.m_pFormGame;
+    ASSERT_NE(game, nullptr);
+    fake::BrowserIn(game->m_view.m_hWnd)->RaiseTitleChange(std::wstring(1 << 20, L'界'));
+    EXPECT_LE(game->m_lblTitle.GetText().size(), 256u);
+    for (bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximised" : "restored");
+        ASSERT_TRUE(maximized ? game->Maximize() : game->Restore());
+        for (int paint = 0; paint < 2; ++paint) {  // before and after a paint measures the text
+            EXPECT_LT(game->m_lblTitle.GetRect().right, game->m_btnPay.GetRect().left);
+            for (const CKXButton* button : {&game->m_btnPay, &game->m_btnHome, &game->m_btnClose}) {
+                EXPECT_EQ(game->HitTest(Centre(*button)), button);
+            }
+            fake::Paint(game->GetHwnd());
+        }
+    }
+}
+
+// The maximise button shows the mode it switches to, whether the button or a double click on
+// the title switched it.
+TEST_F(ClientWindows, TheMaximiseButtonFollowsTheModeAfterATitleDoubleClick) {
+    RegisterGameBitmaps();
+    SendMessageW(g_module.m_formLogin.GetHwnd(), WM_ENTER_GAME, 0, 0);
+    CFormGame* game = g_module.m_pFormGame;
+    ASSERT_NE(game, nullptr);
+    CKXButton& button = game->m_btnMaximize;
+    const auto showsRestore = [&button] {
+        return button.m_hBitmap == button.m_hBmpNormal || button.m_hBitmap == button.m_hBmpHover;
+    };
+    const auto showsMaximize = [&button] {
+        return button.m_hBitmap == button.m_hBmpAltNormal ||
+               button.m_hBitmap == button.m_hBmpAltHover;
+    };
+    ASSERT_TRUE(game->m_bMaximized);
+    EXPECT_TRUE(showsRestore());
+    for (bool maximizedAfter : {false, true, false}) {
+        const POINT title = Centre(game->m_lblTitle);
+        fake::SendMouse(game->GetHwnd(), WM_LBUTTONDBLCLK, title.x, title.y);
+        fake::SendMouse(game->GetHwnd(), WM_LBUTTONUP, title.x, title.y);
+        ASSERT_EQ(game->m_bMaximized, maximizedAfter);
+        EXPECT_EQ(showsRestore(), maximizedAfter);
+        EXPECT_EQ(showsMaximize(), !maximizedAfter);
+    }
+    // And the button itself, from the restored mode it was left in.
+    const POINT onButton = Centre(button);
+    fake::SendMouse(game->GetHwnd(), WM_LBUTTONDOWN, onButton.x, onButton.y);
+    fake::SendMouse(game->GetHwnd(), WM_LBUTTONUP, onButton.x, onButton.y);
+    EXPECT_TRUE(game->m_bMaximized);
+    EXPECT_TRUE(showsRestore());
 }
 
 // The upgrade's stages as the worker posts them: the progress window in place of the login
