@@ -26,10 +26,6 @@ Rect LoginRect() {
     return CentredRect(1024, 700);
 }
 
-void WaitForLoginWindows(const ClientSession& session) {
-    session.WaitForShownRects({LoginRect(), LoginRect()});
-}
-
 // The hostile page's bands, as fractions of the page's height (the page sits at 355, 244 in
 // the login window and is 606 x 394).
 void ClickBand(const ClientSession& session, double heightFraction) {
@@ -61,7 +57,7 @@ TEST(HostilePage, DownloadsOfEveryKindLeaveTheHomeFolderAsItWas) {
 
     session.StartSim(kHostileSim);
     session.StartClient();
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
     session.WaitForRequest("GET /trap/attachment.txt");
     session.WaitForRequest("GET /trap/blob.bin");
     session.WaitForRequest("GET /trap/done");  // the page has tried its link with download
@@ -74,7 +70,7 @@ TEST(HostilePage, NewWindowsOpenOnlyWebAddressesOnlyInThePlayersBrowser) {
     ClientSession session;
     session.StartSim(kHostileSim);
     session.StartClient();
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
 
     ClickBand(session, 0.15);  // window.open of a web address
     session.WaitForOpenedAddress("/trap/opened?n=1");
@@ -89,7 +85,7 @@ TEST(HostilePage, NewWindowsOpenOnlyWebAddressesOnlyInThePlayersBrowser) {
     EXPECT_NE(opened[1].find("/trap/opened?n=2"), std::string::npos) << opened[1];
     // Nothing of them was loaded inside the client, and it shows no window more.
     EXPECT_TRUE(session.Requests("/trap/opened").empty());
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
     EXPECT_TRUE(session.ClientRunning());
 }
 
@@ -146,7 +142,7 @@ TEST(HostilePage, PagesRunInNamespacesOfTheirOwn) {
     ClientSession session;
     session.StartSim();
     session.StartClient();
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
     std::vector<pid_t> web;
     WaitUntil(
         "the client's web process", [&] { return !(web = WebProcesses(session.ClientPid())).empty(); },
@@ -169,7 +165,7 @@ TEST(HostilePage, WithoutNamespacesForASandboxThePagesStillShow) {
     session.StartClientWrapped(
         {"/usr/bin/unshare", "--mount", "--", "/bin/sh", "-c",
          "mount --bind /bin/false /usr/bin/bwrap && exec \"$0\" \"$@\""});
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
     session.WaitForRequest("GET /controller/client.php?");
     EXPECT_NE(session.ClientErrors().find("velkora: this machine gives no namespaces for a "
                                           "sandbox"),

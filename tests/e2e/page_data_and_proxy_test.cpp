@@ -16,10 +16,6 @@ const std::string kVersionFile = "/Tiv/vlk/official/app.ini";
 const std::string kUpgrader = "/Tiv/vlk/official/Rared_Uruvir.exe";
 const std::string kReport = "/controller/istat.controller.php?";
 
-void WaitForLogin(const ClientSession& session) {
-    session.WaitForShownRects({CentredRect(1024, 700), CentredRect(1024, 700)});
-}
-
 TEST(PageData, ALastingCookieOfTheLoginHostComesBackAtTheNextStart) {
     ClientSession session;
     session.StartSim({"--log-cookies"});

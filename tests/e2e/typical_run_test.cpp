@@ -23,11 +23,6 @@ Rect LoginRect() {
     return CentredRect(1024, 700);
 }
 
-// Login window and background, both centred and of the same size.
-void WaitForLoginWindows(const ClientSession& session) {
-    session.WaitForShownRects({LoginRect(), LoginRect()});
-}
-
 void ClickLoginWindow(const ClientSession& session, int x, int y) {
     session.Click(LoginRect().x + x, LoginRect().y + y);
 }
@@ -65,10 +60,10 @@ TEST(TypicalRun, FirstAndSecondStartCountTheRunAndQuitOnlyWhenConfirmed) {
     EXPECT_NE(first.find("&version=3001&"), std::string::npos) << first;
     EXPECT_NE(first.find("&runcount=1&"), std::string::npos) << first;
     EXPECT_NE(first.find("&showlogintype=3&regtimes=1 200"), std::string::npos) << first;
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
 
     CloseLoginWindow(session, "Return");  // No is the default answer
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
     EXPECT_TRUE(session.ClientRunning());
 
     CloseLoginWindow(session, "alt+y");
@@ -81,7 +76,7 @@ TEST(TypicalRun, FirstAndSecondStartCountTheRunAndQuitOnlyWhenConfirmed) {
     EXPECT_NE(second.find("&showlogintype=3 200"), std::string::npos) << second;
     EXPECT_EQ(second.find("regtimes"), std::string::npos) << second;
     EXPECT_NE(session.Settings().find("RunCount=2"), std::string::npos) << session.Settings();
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
     EXPECT_EQ(session.StopClient(), 0);  // SIGTERM ends the client as a confirmed quit does
 }
 
@@ -113,7 +108,7 @@ TEST(TypicalRun, LoginWindowsAreRevealedCentredOnlyOnceThePageLoaded) {
     ASSERT_FALSE(shownEarly) << session.DescribeShownWindows();
     EXPECT_EQ(created, 2);
 
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
     EXPECT_EQ(session.Requests(kLoginPage).size(), 1U);
 }
 
@@ -122,7 +117,7 @@ TEST(TypicalRun, EnteringTheGameSwitchingItsModeAndReturningToLogin) {
     session.StartSim();
     session.StartClient();
     const std::string login = session.WaitForRequest(kLoginPage);
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
 
     ClickLoginWindow(session, 550, 220);  // pay, before anyone logged in
     EXPECT_EQ(session.WaitForOpenedAddress(kPayPage),
@@ -153,7 +148,7 @@ TEST(TypicalRun, EnteringTheGameSwitchingItsModeAndReturningToLogin) {
     EXPECT_EQ(session.Requests(kEnterGame).size(), 1U);
 
     session.Click(kW - 60, 38 + 21);  // "返回登录"
-    WaitForLoginWindows(session);
+    WaitForLogin(session);
     EXPECT_EQ(session.WaitForRequest(kLoginPage, 2), login);
 }
 
@@ -177,7 +172,7 @@ TEST(TypicalRun, AFailingLoginHostShowsTheRetryTextThatLoadsThePageOnceTheHostAn
         WaitUntil(
             "the yellow retry text", [&] { return YellowRetryText(session).size() > 50; },
             [&] { return DescribeRetryText(session); }, 2 * kPatience);
-        WaitForLoginWindows(session);
+        WaitForLogin(session);
         const std::string settings = session.Settings();
         EXPECT_NE(settings.find("[Error]"), std::string::npos) << settings;
         EXPECT_NE(settings.find("ErrorUrl=http://127.0.0.1:47801/controller/client.php?"),
@@ -195,7 +190,7 @@ TEST(TypicalRun, AFailingLoginHostShowsTheRetryTextThatLoadsThePageOnceTheHostAn
         WaitUntil(
             "the page to cover the retry text", [&] { return YellowRetryText(session).empty(); },
             [&] { return DescribeRetryText(session); });
-        WaitForLoginWindows(session);
+        WaitForLogin(session);
     }
 }
 
