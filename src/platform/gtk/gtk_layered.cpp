@@ -140,14 +140,33 @@ void gtkui::ApplyShape(HWND hwnd, cairo_surface_t* content) {
     }
 }
 
-BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE, DWORD flags) {
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
     HWND__* w = gtkui::Window(hwnd);
     if (w == nullptr) {
         return 0;
     }
+    w->hasLayeredAttributes = true;
     w->hasColorKey = (flags & LWA_COLORKEY) != 0;
     w->colorKey = key;
+    w->layeredAlpha = alpha;
     gtk_widget_queue_draw(w->widget);
+    return 1;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+    HWND__* w = gtkui::Window(hwnd);
+    if (w == nullptr || !w->hasLayeredAttributes) {
+        return 0;
+    }
+    if (key != nullptr) {
+        *key = w->colorKey;
+    }
+    if (alpha != nullptr) {
+        *alpha = w->layeredAlpha;
+    }
+    if (flags != nullptr) {
+        *flags = w->hasColorKey ? LWA_COLORKEY : 0;
+    }
     return 1;
 }
 
