@@ -107,6 +107,12 @@ void FreeDc(HDC dc);
 void ConnectInput(HWND hwnd);
 void ForgetInput(HWND hwnd);
 
+// The window's pixels per logical pixel: 2 under GDK_SCALE=2, where the X window is twice the
+// size the program asked for.
+int DeviceScale(HWND__* w);
+// An image surface of the window's device pixels that takes logical coordinates.
+cairo_surface_t* DeviceSurface(HWND__* w, cairo_format_t format, int width, int height);
+
 // The window's shape from its colour key or its alpha, so that see-through pixels are also
 // click-through, with or without a compositor.
 void ApplyShape(HWND hwnd, cairo_surface_t* content);
