@@ -15,6 +15,7 @@
 #include "app/GlobalModule.h"
 #include "platform/resources.h"
 #include "support/Pump.h"
+#include "support/SkinSamples.h"
 #include "support/TestDisplay.h"
 #include "support/XvfbDisplay.h"
 #include "ui/Bitmaps.h"
@@ -97,15 +98,7 @@ std::unique_ptr<testing_support::XvfbDisplay> GtkScale::s_display;
 // pixels, averaged, are the artwork's pixel there (as at scale 1), or the empty screen where the
 // artwork is transparent, in all four quarters of the window.
 TEST_F(GtkScale, BackgroundArtworkFillsItsWholeWindowAtTwiceItsSize) {
-    g_module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
-    ASSERT_TRUE(g_module.m_formBack.OnCreate());
-    ShowFormCentered(g_module.m_formBack, false, false);
-    Pump(400);
-
-    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(170), L"PNG");
-    ASSERT_NE(resource, nullptr);
-    plat::ImageBgra art = plat::DecodePng(LockResource(LoadResource(nullptr, resource)),
-                                          SizeofResource(nullptr, resource));
+    const plat::ImageBgra art = testing_support::ShowBackgroundWindow(g_module);
     ASSERT_EQ(art.width, 1024);
     const Screenshot shot;
     ASSERT_EQ(shot.width(), 2560) << "device pixels";
@@ -153,11 +146,7 @@ TEST_F(GtkScale, ColourKeyedFormShowsWholeWithItsTextAtTheScale) {
     keyFill.LoadFromResource(nullptr, 136);
     keyFill.SetRect(RECT{0, 0, 800, 400});
     g_keyed.AddControl(&keyFill);
-    label.SetRect(RECT{420, 300, 780, 326});
-    label.SetTextColor(0x00FFFF, false);
-    label.SetUnderline(true, false);
-    label.SetFontHeight(26, false);
-    label.SetText(L"检测到您的网络异常，点击这里重试！", false);
+    testing_support::SetUpRetryText(label, RECT{420, 300, 780, 326});
     g_keyed.AddControl(&label);
     SetWindowPos(g_keyed.GetHwnd(), HWND_TOP, 100, 100, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE);
     UpdateWindow(g_keyed.GetHwnd());

@@ -14,6 +14,7 @@
 #include "app/GlobalModule.h"
 #include "platform/resources.h"
 #include "support/Pump.h"
+#include "support/SkinSamples.h"
 #include "support/TestDisplay.h"
 #include "support/XvfbDisplay.h"
 #include "ui/Bitmaps.h"
@@ -200,15 +201,7 @@ TEST_F(GtkToolkit, KeyColouredPixelsLetClicksThroughToTheWindowBeneath) {
 
 TEST_F(GtkToolkit, BackgroundWindowShowsTheArtworkWithItsTransparentMargins) {
     g_forms.push_back(&g_module.m_formBack);
-    g_module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
-    ASSERT_TRUE(g_module.m_formBack.OnCreate());
-    ShowFormCentered(g_module.m_formBack, false, false);
-    Pump(400);
-
-    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(170), L"PNG");
-    ASSERT_NE(resource, nullptr);
-    plat::ImageBgra art = plat::DecodePng(LockResource(LoadResource(nullptr, resource)),
-                                          SizeofResource(nullptr, resource));
+    const plat::ImageBgra art = testing_support::ShowBackgroundWindow(g_module);
     ASSERT_EQ(art.width, 1024);
     ASSERT_EQ(art.height, 700);
     // Centred on the 1280 x 1024 screen: (128, 162).
@@ -245,11 +238,7 @@ TEST_F(GtkToolkit, TextOnTheKeyColourIsEitherItsColourOrCutOut) {
     m_upperBack.LoadFromResource(nullptr, 136);  // nothing but the key colour
     m_upperBack.SetRect(RECT{0, 0, 400, 100});
     form.AddControl(&m_upperBack);
-    m_label.SetRect(RECT{20, 30, 380, 56});
-    m_label.SetTextColor(0x00FFFF, false);
-    m_label.SetUnderline(true, false);
-    m_label.SetFontHeight(26, false);
-    m_label.SetText(L"检测到您的网络异常，点击这里重试！", false);
+    testing_support::SetUpRetryText(m_label, RECT{20, 30, 380, 56});
     form.AddControl(&m_label);
     form.Show(screen);
     Pump(400);
