@@ -33,6 +33,9 @@ inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr int FW_NORMAL = 400;
 inline constexpr int FW_BOLD = 700;
 inline constexpr DWORD FF_SWISS = 0x20;
+// Font quality: the system's smoothing, or none at all (every pixel the text's colour or not).
+inline constexpr DWORD DEFAULT_QUALITY = 0;
+inline constexpr DWORD NONANTIALIASED_QUALITY = 3;
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);

@@ -216,6 +216,8 @@ SHORT GetKeyState(int virtualKey);
 
 // Colour key: pixels of the key colour are neither shown nor hit by the mouse.
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+// What SetLayeredWindowAttributes last set; fails for a window it was never called on.
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
 // Per-pixel alpha from a premultiplied 32-bit bitmap selected into source.
 BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, POINT* position, SIZE* size, HDC source,
                          POINT* sourcePosition, COLORREF key, BLENDFUNCTION* blend, DWORD flags);

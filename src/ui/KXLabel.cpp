@@ -8,6 +8,14 @@ const std::wstring kEllipsis = L"...";
 
 }  // namespace
 
+DWORD FontQualityFor(HWND owner) {
+    DWORD flags = 0;
+    const bool keyed = owner != nullptr &&
+                       GetLayeredWindowAttributes(owner, nullptr, nullptr, &flags) != 0 &&
+                       (flags & LWA_COLORKEY) != 0;
+    return keyed ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
+}
+
 CKXLabel::~CKXLabel() {
     if (m_hFont != nullptr) {
         DeleteObject(m_hFont);
@@ -91,14 +99,17 @@ void CKXLabel::SetBold(bool bold, bool redraw) {
 }
 
 void CKXLabel::UpdateFont() {
-    if (!m_bFontDirty) {
+    // The owner may become colour-keyed after the font was made.
+    const DWORD quality = FontQualityFor(m_hWndOwner);
+    if (!m_bFontDirty && (m_hFont == nullptr || quality == m_dwFontQuality)) {
         return;
     }
     if (m_hFont != nullptr) {
         DeleteObject(m_hFont);
     }
     m_hFont = CreateFontW(m_nFontHeight, 0, 0, 0, m_nWeight, 0, static_cast<DWORD>(m_bUnderline),
-                          0, 0, 0, 0, 0, FF_SWISS, m_strFontName.c_str());
+                          0, 0, 0, 0, quality, FF_SWISS, m_strFontName.c_str());
+    m_dwFontQuality = quality;
     m_bFontDirty = false;
 }
 

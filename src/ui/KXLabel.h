@@ -6,6 +6,12 @@
 #include "platform/paint.h"
 #include "ui/KXBaseControl.h"
 
+// How text is smoothed on the owner's window, the one rule every backend obeys through the font's
+// quality: on a colour-keyed window none at all. A smoothed edge blends the text's colour with
+// the key colour behind it, and those pixels, neither the text's colour nor the key, show as a
+// fringe of the key's colour around the text (and an underline two rows thick).
+DWORD FontQualityFor(HWND owner);
+
 class CKXLabel : public CKXBaseControl {
 public:
     CKXLabel() = default;
@@ -33,6 +39,7 @@ public:
     int m_bUnderline = 0;
     COLORREF m_crText = 0xFFFFFF;
     HFONT m_hFont = nullptr;
+    DWORD m_dwFontQuality = DEFAULT_QUALITY;  // what m_hFont was made with
     bool m_bFontDirty = false;
     UINT m_uFormat = DT_LEFT;
     bool m_bAutoWidth = true;

@@ -3,11 +3,19 @@
 #include "ui/KXForm.h"
 #include "ui/WindowStyles.h"
 
-POINT CenteredPosition(const RECT& client) {
+RECT WorkArea() {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    return POINT{(work.right + client.left - client.right) / 2,
-                 (work.bottom + client.top - client.bottom) / 2};
+    return work;
+}
+
+POINT CentredIn(const RECT& work, int width, int height) {
+    return POINT{work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2};
+}
+
+POINT CenteredPosition(const RECT& client) {
+    return CentredIn(WorkArea(), client.right - client.left, client.bottom - client.top);
 }
 
 void PlaceHidden(CKXForm& form, bool topMost) {

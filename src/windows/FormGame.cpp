@@ -5,6 +5,7 @@
 #include "resource_ids.h"
 #include "base/TextUtil.h"
 #include "ui/Bitmaps.h"
+#include "ui/Placement.h"
 #include "ui/WindowStyles.h"
 #include "windows/ClientHost.h"
 #include "windows/ClientMessages.h"
@@ -104,16 +105,15 @@ bool CFormGame::Place(int x, int y, int width, int height, bool maximized) {
 }
 
 bool CFormGame::Maximize() {
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    return Place(0, 0, work.right, work.bottom, true);
+    const RECT work = WorkArea();
+    return Place(work.left, work.top, work.right - work.left, work.bottom - work.top, true);
 }
 
 bool CFormGame::Restore() {
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    return Place((work.right + m_rc.left - m_rc.right) / 2, (work.bottom + m_rc.top - m_rc.bottom) / 2,
-                 m_rc.right - m_rc.left, m_rc.bottom - m_rc.top, false);
+    const int width = m_rc.right - m_rc.left;
+    const int height = m_rc.bottom - m_rc.top;
+    const POINT at = CentredIn(WorkArea(), width, height);
+    return Place(at.x, at.y, width, height, false);
 }
 
 void CFormGame::LayoutControls() {

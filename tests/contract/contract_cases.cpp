@@ -374,6 +374,20 @@ void MessageOnlyWindowTakesPostedMessagesAndIsNeverShown(BackendContract& t) {
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// A label asks its window whether it is colour-keyed, to draw its text unsmoothed there.
+void LayeredAttributesReadBackAsSet(BackendContract& t) {
+    HWND plain = t.Create();
+    EXPECT_FALSE(GetLayeredWindowAttributes(plain, nullptr, nullptr, nullptr));
+    HWND keyed = t.Create();
+    SetWindowLongW(keyed, GWL_EXSTYLE, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(keyed, RGB(255, 128, 255), 0, LWA_COLORKEY));
+    COLORREF key = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(keyed, &key, nullptr, &flags));
+    EXPECT_EQ(key, RGB(255, 128, 255));
+    EXPECT_EQ(flags, LWA_COLORKEY);
+}
+
 #define CONTRACT_CASE(name) ContractCase{#name, name}
 
 const ContractCase kCases[] = {
@@ -384,6 +398,7 @@ const ContractCase kCases[] = {
     CONTRACT_CASE(OwnedMessageBoxStaysAboveItsOwnerWhenTheOwnerIsRaised),
     CONTRACT_CASE(LoadStringGivesTheProgramsStringsCutToTheBuffer),
     CONTRACT_CASE(MessageOnlyWindowTakesPostedMessagesAndIsNeverShown),
+    CONTRACT_CASE(LayeredAttributesReadBackAsSet),
 };
 
 TEST_P(BackendContract, Holds) {

@@ -179,6 +179,21 @@ TEST(WindowManager, LoginPairMovesMinimisesAndRestoresTogether) {
     EXPECT_EQ(session.StopClient(), 0);
 }
 
+// Under a top panel (GNOME's bar reserves its rows the same way) the login pair is centred on
+// the rows left free. (The game window's maximising to them is in the unit tests: entering the
+// game under openbox is the disabled test at the end.)
+TEST(WindowManager, LoginPairIsCentredOnTheWorkAreaBelowATopPanel) {
+    constexpr int kPanel = 32;
+    const Rect work{0, kPanel, ClientSession::kScreenWidth, ClientSession::kScreenHeight - kPanel};
+    ClientSession session(Settings(false));
+    session.StartWindowManager();
+    session.AddTopPanel(kPanel);
+    session.StartSim();
+    session.StartClient();
+    WaitForReveal(session, false, kPatience, CentredRect(1024, 700, work));
+    EXPECT_EQ(session.StopClient(), 0);
+}
+
 // The quit question takes the keyboard from the login window: its default answer comes from the
 // Return key alone, and the login pair stays as it was.
 TEST(WindowManager, MessageBoxTakesTheKeyboard) {

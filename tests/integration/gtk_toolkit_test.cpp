@@ -14,11 +14,13 @@
 #include "app/GlobalModule.h"
 #include "platform/resources.h"
 #include "support/Pump.h"
+#include "support/SkinSamples.h"
 #include "support/TestDisplay.h"
 #include "support/XvfbDisplay.h"
 #include "ui/Bitmaps.h"
 #include "ui/KXButton.h"
 #include "ui/KXImage.h"
+#include "ui/KXLabel.h"
 #include "ui/Placement.h"
 
 CGlobalModule g_module;
@@ -102,6 +104,7 @@ protected:
         Pump(50);
     }
 
+    CKXLabel m_label;
     TestForm m_lower;
     TestForm m_upper;
     CKXImage m_upperBack;
@@ -198,15 +201,7 @@ TEST_F(GtkToolkit, KeyColouredPixelsLetClicksThroughToTheWindowBeneath) {
 
 TEST_F(GtkToolkit, BackgroundWindowShowsTheArtworkWithItsTransparentMargins) {
     g_forms.push_back(&g_module.m_formBack);
-    g_module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
-    ASSERT_TRUE(g_module.m_formBack.OnCreate());
-    ShowFormCentered(g_module.m_formBack, false, false);
-    Pump(400);
-
-    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(170), L"PNG");
-    ASSERT_NE(resource, nullptr);
-    plat::ImageBgra art = plat::DecodePng(LockResource(LoadResource(nullptr, resource)),
-                                          SizeofResource(nullptr, resource));
+    const plat::ImageBgra art = testing_support::ShowBackgroundWindow(g_module);
     ASSERT_EQ(art.width, 1024);
     ASSERT_EQ(art.height, 700);
     // Centred on the 1280 x 1024 screen: (128, 162).
@@ -230,6 +225,53 @@ TEST_F(GtkToolkit, BackgroundWindowShowsTheArtworkWithItsTransparentMargins) {
     }
     EXPECT_GT(opaqueChecked, 0);
     EXPECT_GT(clearChecked, 0);
+}
+
+// The login window's retry text, yellow and underlined on the key colour over the empty (black)
+// screen: every pixel of its box is the text's yellow or the screen showing through the cut-out
+// key, none a blend of yellow and the key that would show as a pink fringe.
+TEST_F(GtkToolkit, TextOnTheKeyColourIsEitherItsColourOrCutOut) {
+    TestForm& form = m_upper;
+    g_forms.push_back(&form);
+    const RECT screen{100, 100, 500, 200};
+    form.Open(screen, true);
+    m_upperBack.LoadFromResource(nullptr, 136);  // nothing but the key colour
+    m_upperBack.SetRect(RECT{0, 0, 400, 100});
+    form.AddControl(&m_upperBack);
+    testing_support::SetUpRetryText(m_label, RECT{20, 30, 380, 56});
+    form.AddControl(&m_label);
+    form.Show(screen);
+    Pump(400);
+
+    const int width = 400;
+    const int height = 100;
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 100, 100, width, height);
+    ASSERT_NE(shot, nullptr);
+    const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    int yellow = 0;
+    std::vector<std::string> mixed;
+    std::vector<int> yellowPerRow(height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            const std::uint32_t rgb = static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+            if (rgb == 0xFFFF00u) {
+                ++yellow;
+                ++yellowPerRow[static_cast<std::size_t>(y)];
+            } else if (rgb != 0 && mixed.size() < 10) {
+                mixed.push_back(std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+    }
+    g_object_unref(shot);
+    EXPECT_GT(yellow, 500);
+    EXPECT_EQ(mixed, std::vector<std::string>{});
+    // The underline: one full row of yellow across the text, not two rows of a blend.
+    const int longest = *std::max_element(yellowPerRow.begin(), yellowPerRow.end());
+    EXPECT_GT(longest, 300);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/resources.h"
 #include "platform/window.h"
 #include "resource_ids.h"
+#include "ui/KXLabel.h"
 
 namespace {
 
@@ -178,6 +179,75 @@ TEST_F(Win32Toolkit, PerPixelAlphaWindowShowsItsOpaquePixelsOnly) {
     ASSERT_TRUE(PumpUntil([] { return ScreenPixel(550, 150) == RGB(0, 0, 255); }))
         << std::hex << ScreenPixel(550, 150);
     EXPECT_EQ(ScreenPixel(450, 150), kGreen);
+}
+
+// The login window's retry text, yellow and underlined, drawn by a label on the key colour the
+// way its form paints it. With the system smoothing text (ClearType here), a label on a plain
+// window blends its edges into the key; on a colour-keyed form every pixel is the yellow or the
+// key, so no fringe of neither shows around the text.
+TEST_F(Win32Toolkit, LabelTextOnAColourKeyedFormIsTheTextColourOrTheKey) {
+    BOOL smoothing = FALSE;
+    UINT smoothingType = 0;
+    SystemParametersInfoW(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
+    SystemParametersInfoW(SPI_GETFONTSMOOTHINGTYPE, 0, &smoothingType, 0);
+    SystemParametersInfoW(SPI_SETFONTSMOOTHING, TRUE, nullptr, 0);
+    SystemParametersInfoW(SPI_SETFONTSMOOTHINGTYPE, 0,
+                          reinterpret_cast<void*>(static_cast<UINT_PTR>(FE_FONTSMOOTHINGCLEARTYPE)), 0);
+
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 60;
+    constexpr COLORREF kYellow = RGB(255, 255, 0);
+    HWND plain = Window(0, 0, 10, 10, kKey);
+    HWND keyed = Window(0, 0, 10, 10, kKey, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(keyed, kKey, 0, LWA_COLORKEY));
+    const struct {
+        const char* what;
+        HWND owner;
+        bool blends;
+    } cases[] = {{"plain window", plain, true}, {"colour-keyed form", keyed, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKXLabel label;
+        label.SetOwner(c.owner);
+        label.SetRect(RECT{10, 15, 390, 41});
+        label.SetTextColor(kYellow, false);
+        label.SetUnderline(true, false);
+        label.SetFontHeight(26, false);
+        label.SetText(L"检测到您的网络异常，点击这里重试！", false);
+
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        RECT all{0, 0, kWidth, kHeight};
+        HBRUSH key = CreateSolidBrush(kKey);
+        FillRect(memory, &all, key);
+        DeleteObject(key);
+        label.Draw(memory);
+
+        int yellow = 0;
+        int neither = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const COLORREF pixel = GetPixel(memory, x, y);
+                yellow += pixel == kYellow ? 1 : 0;
+                neither += pixel != kYellow && pixel != kKey ? 1 : 0;
+            }
+        }
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        EXPECT_GT(yellow, 300);
+        if (c.blends) {
+            EXPECT_GT(neither, 0) << "the system smooths text elsewhere, or this test sees nothing";
+        } else {
+            EXPECT_EQ(neither, 0);
+        }
+    }
+    SystemParametersInfoW(SPI_SETFONTSMOOTHING, static_cast<UINT>(smoothing), nullptr, 0);
+    SystemParametersInfoW(SPI_SETFONTSMOOTHINGTYPE, 0,
+                          reinterpret_cast<void*>(static_cast<UINT_PTR>(smoothingType)), 0);
 }
 
 TEST_F(Win32Toolkit, TrayIconIsAddedOnceAndRemovedOnce) {

@@ -141,9 +141,9 @@ int GetObjectW(HGDIOBJ object, int size, void* out) {
 }
 
 HFONT CreateFontW(int height, int, int, int, int weight, DWORD, DWORD underline, DWORD, DWORD,
-                  DWORD, DWORD, DWORD, DWORD, LPCWSTR face) {
+                  DWORD, DWORD, DWORD quality, DWORD, LPCWSTR face) {
     GdiObject font;
     font.isFont = true;
-    font.font = {face ? face : L"", height, weight, underline != 0};
+    font.font = {face ? face : L"", height, weight, underline != 0, quality};
     return static_cast<HFONT>(AddObject(std::move(font)));
 }

@@ -40,6 +40,23 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
     return true;
 }
 
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+    const WindowRecord* window = LayeredWindow(hwnd);
+    if (window == nullptr || !window->layeredAttributes) {
+        return false;
+    }
+    if (key != nullptr) {
+        *key = window->layeredAttributes->key;
+    }
+    if (alpha != nullptr) {
+        *alpha = window->layeredAttributes->alpha;
+    }
+    if (flags != nullptr) {
+        *flags = window->layeredAttributes->flags;
+    }
+    return true;
+}
+
 // Like Windows, this moves and sizes the window too, with WM_MOVE when it moved.
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source,
                          POINT* sourcePosition, COLORREF key, BLENDFUNCTION* blend, DWORD flags) {

@@ -164,6 +164,7 @@ struct FontInfo {
     int height = 0;
     int weight = 0;
     bool underline = false;
+    DWORD quality = 0;
 };
 
 // One drawing call: "BitBlt", "StretchBlt", "TransparentBlt", "AlphaBlend" or "DrawText"

@@ -1,5 +1,8 @@
 // Layered windows without relying on a compositor: see-through pixels are cut out of the
-// window's shape and input shape, so they show what lies beneath and pass clicks to it.
+// window's shape and input shape, so they show what lies beneath and pass clicks to it. Shapes
+// are made from the content's device pixels and go to the X window, whose size is in device
+// pixels too.
+#include <algorithm>
 #include <vector>
 
 #include <X11/extensions/shape.h>
@@ -43,7 +46,7 @@ std::uint32_t KeyPixel(COLORREF key) {
            static_cast<std::uint32_t>(GetGValue(key)) << 8 | GetBValue(key);
 }
 
-void AddVisibleChildren(HWND hwnd, cairo_region_t* region) {
+void AddVisibleChildren(HWND hwnd, cairo_region_t* region, int scale) {
     HWND__* w = gtkui::Window(hwnd);
     GList* children = gtk_container_get_children(GTK_CONTAINER(w->fixed));
     for (GList* item = children; item != nullptr; item = item->next) {
@@ -57,7 +60,7 @@ void AddVisibleChildren(HWND hwnd, cairo_region_t* region) {
         int width = 0;
         int height = 0;
         gtk_widget_get_size_request(child, &width, &height);
-        cairo_rectangle_int_t rect{x, y, width, height};
+        cairo_rectangle_int_t rect{x * scale, y * scale, width * scale, height * scale};
         cairo_region_union_rectangle(region, &rect);
     }
     g_list_free(children);
@@ -115,6 +118,17 @@ void SetShapes(HWND__* w, cairo_region_t* visible, cairo_region_t* input) {
 
 }  // namespace
 
+int gtkui::DeviceScale(HWND__* w) {
+    return w != nullptr && w->widget != nullptr ? std::max(1, gtk_widget_get_scale_factor(w->widget)) : 1;
+}
+
+cairo_surface_t* gtkui::DeviceSurface(HWND__* w, cairo_format_t format, int width, int height) {
+    const int scale = DeviceScale(w);
+    cairo_surface_t* surface = cairo_image_surface_create(format, width * scale, height * scale);
+    cairo_surface_set_device_scale(surface, scale, scale);
+    return surface;
+}
+
 void gtkui::KeepShapeOnRealize(HWND hwnd) {
     g_signal_connect_after(hwnd->widget, "realize", G_CALLBACK(OnRealize), hwnd);
 }
@@ -127,7 +141,7 @@ void gtkui::ApplyShape(HWND hwnd, cairo_surface_t* content) {
     if (w->hasColorKey) {
         const std::uint32_t key = KeyPixel(w->colorKey);
         cairo_region_t* region = RegionOf(content, [key](std::uint32_t p) { return (p | 0xFF000000u) != key; });
-        AddVisibleChildren(hwnd, region);
+        AddVisibleChildren(hwnd, region, DeviceScale(w));
         SetShapes(w, region, cairo_region_copy(region));
         return;
     }
@@ -140,14 +154,33 @@ void gtkui::ApplyShape(HWND hwnd, cairo_surface_t* content) {
     }
 }
 
-BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE, DWORD flags) {
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
     HWND__* w = gtkui::Window(hwnd);
     if (w == nullptr) {
         return 0;
     }
+    w->hasLayeredAttributes = true;
     w->hasColorKey = (flags & LWA_COLORKEY) != 0;
     w->colorKey = key;
+    w->layeredAlpha = alpha;
     gtk_widget_queue_draw(w->widget);
+    return 1;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+    HWND__* w = gtkui::Window(hwnd);
+    if (w == nullptr || !w->hasLayeredAttributes) {
+        return 0;
+    }
+    if (key != nullptr) {
+        *key = w->colorKey;
+    }
+    if (alpha != nullptr) {
+        *alpha = w->layeredAlpha;
+    }
+    if (flags != nullptr) {
+        *flags = w->hasColorKey ? LWA_COLORKEY : 0;
+    }
     return 1;
 }
 
@@ -163,12 +196,14 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
     if (w->layered != nullptr) {
         cairo_surface_destroy(w->layered);
     }
-    w->layered = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    w->layered = gtkui::DeviceSurface(w, CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(w->layered);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     const int sx = sourcePosition != nullptr ? sourcePosition->x : 0;
     const int sy = sourcePosition != nullptr ? sourcePosition->y : 0;
     cairo_set_source_surface(cr, source->bitmap->surface, -sx, -sy);
+    // Each pixel of the artwork stays whole at any scale: its edges keep to the shape's.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(w->layered);

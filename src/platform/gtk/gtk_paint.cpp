@@ -99,6 +99,16 @@ PangoLayout* LayoutFor(HDC dc, const std::wstring& text) {
         pango_layout_set_font_description(layout, plain);
         pango_font_description_free(plain);
     }
+    if (font != nullptr && !font->smoothed) {
+        // Measured with the same options as drawn, hinted to whole pixels.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+        pango_layout_context_changed(layout);
+        cairo_font_options_destroy(options);
+    }
     if (font != nullptr && font->underline) {
         PangoAttrList* attributes = pango_attr_list_new();
         pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
@@ -260,7 +270,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int s
 }
 
 HFONT CreateFontW(int height, int, int, int, int weight, DWORD, DWORD underline, DWORD, DWORD,
-                  DWORD, DWORD, DWORD, DWORD, LPCWSTR face) {
+                  DWORD, DWORD, DWORD quality, DWORD, LPCWSTR face) {
     auto* font = new HFONT__;
     const std::string families = plat::ToUtf8(face != nullptr ? face : L"") + kFallbackFaces;
     font->description = pango_font_description_new();
@@ -272,6 +282,7 @@ HFONT CreateFontW(int height, int, int, int, int weight, DWORD, DWORD underline,
     pango_font_description_set_weight(font->description,
                                       weight == 0 ? PANGO_WEIGHT_NORMAL : static_cast<PangoWeight>(weight));
     font->underline = underline != 0;
+    font->smoothed = quality != NONANTIALIASED_QUALITY;
     return font;
 }
 
@@ -331,6 +342,9 @@ int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format) {
     cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     cairo_clip(cr);
     SetSourceColor(cr, dc->state.textColor);
+    if (dc->state.font != nullptr && !dc->state.font->smoothed) {
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);  // the underline, a filled rectangle
+    }
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);

@@ -32,8 +32,10 @@ struct HWND__ {
     guint syncSource = 0;
     gint64 withdrawDeadline = 0;  // while the window manager may still hold the unmapped window
     HWND leader = nullptr;        // the top-level window this one follows, its transient parent
+    bool hasLayeredAttributes = false;  // SetLayeredWindowAttributes was called
     bool hasColorKey = false;
     COLORREF colorKey = 0;
+    BYTE layeredAlpha = 0;
     cairo_surface_t* layered = nullptr;  // per-pixel alpha content from UpdateLayeredWindow
     cairo_region_t* shape = nullptr;       // the shapes last applied, to skip unchanged ones
     cairo_region_t* inputShape = nullptr;
@@ -65,6 +67,7 @@ struct HFONT__ {
     GdiHeader header{GdiKind::kFont};
     PangoFontDescription* description = nullptr;
     bool underline = false;
+    bool smoothed = true;  // false: NONANTIALIASED_QUALITY, drawn without antialiasing
 };
 
 struct DcState {
@@ -103,6 +106,12 @@ void FreeDc(HDC dc);
 // Mouse input of a window, as queued messages.
 void ConnectInput(HWND hwnd);
 void ForgetInput(HWND hwnd);
+
+// The window's pixels per logical pixel: 2 under GDK_SCALE=2, where the X window is twice the
+// size the program asked for.
+int DeviceScale(HWND__* w);
+// An image surface of the window's device pixels that takes logical coordinates.
+cairo_surface_t* DeviceSurface(HWND__* w, cairo_format_t format, int width, int height);
 
 // The window's shape from its colour key or its alpha, so that see-through pixels are also
 // click-through, with or without a compositor.

@@ -204,8 +204,9 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
         PaintWithProc(hwnd, cr);
         return FALSE;
     }
-    // The shape comes from what was painted, so paint the whole window off screen first.
-    cairo_surface_t* content = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w->width, w->height);
+    // The shape comes from what was painted, so paint the whole window off screen first, in the
+    // display's pixels (text and lines drawn at its scale), which the shape is made of too.
+    cairo_surface_t* content = gtkui::DeviceSurface(w, CAIRO_FORMAT_RGB24, w->width, w->height);
     cairo_t* offscreen = cairo_create(content);
     PaintWithProc(hwnd, offscreen);
     cairo_destroy(offscreen);

@@ -157,9 +157,12 @@ std::string Describe(const Rect& rect) {
            std::to_string(rect.x) + "+" + std::to_string(rect.y);
 }
 
-Rect CentredRect(int width, int height) {
-    return {(ClientSession::kScreenWidth - width) / 2, (ClientSession::kScreenHeight - height) / 2,
-            width, height};
+Rect ScreenRect() {
+    return {0, 0, ClientSession::kScreenWidth, ClientSession::kScreenHeight};
+}
+
+Rect CentredRect(int width, int height, const Rect& work) {
+    return {work.x + (work.width - width) / 2, work.y + (work.height - height) / 2, width, height};
 }
 
 void WaitUntil(const std::string& what, const std::function<bool()>& done,
@@ -584,6 +587,60 @@ void ClientSession::StartWindowManager() {
         [] { return " no _NET_SUPPORTING_WM_CHECK on the root window"; });
 }
 
+void ClientSession::AddTopPanel(int height) const {
+    ::Display* display = m_display;
+    const Window root = DefaultRootWindow(display);
+    const Window panel = XCreateSimpleWindow(display, root, 0, 0, kScreenWidth,
+                                             static_cast<unsigned>(height), 0, 0, 0x303030);
+    const auto atom = [display](const char* name) { return XInternAtom(display, name, False); };
+    const Atom dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    XChangeProperty(display, panel, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    // left, right, top, bottom, then the start and end of each along its edge
+    const long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, kScreenWidth - 1, 0, 0};
+    XChangeProperty(display, panel, atom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(display, panel, atom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(display, panel);
+    XFlush(display);
+    const auto workArea = [&] {
+        std::vector<long> area;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long rest = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, root, atom("_NET_WORKAREA"), 0, 4, False, XA_CARDINAL,
+                               &type, &format, &count, &rest, &data) == Success &&
+            data != nullptr && format == 32) {
+            const auto* values = reinterpret_cast<const long*>(data);
+            area.assign(values, values + count);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return area;
+    };
+    WaitUntil(
+        "the panel's rows taken out of the work area",
+        [&] {
+            // A window manager still starting may drop the first request to map it.
+            if (!HasWmState(display, panel)) {
+                XMapWindow(display, panel);
+                XFlush(display);
+            }
+            return workArea() == std::vector<long>{0, height, kScreenWidth, kScreenHeight - height};
+        },
+        [&] {
+            std::string text = " _NET_WORKAREA";
+            for (long value : workArea()) {
+                text += " " + std::to_string(value);
+            }
+            return text;
+        });
+}
+
 std::vector<Window> ClientSession::MinimiseRequests() const {
     const Atom changeState = XInternAtom(m_display, "WM_CHANGE_STATE", False);
     constexpr long kIconicState = 3;
@@ -834,7 +891,7 @@ void EnterGame(ClientSession& session, const std::vector<std::string>& simOption
     session.Key("Tab");
     session.Type("secret");
     session.Key("Return");
-    session.WaitForShownRects({Rect{0, 0, ClientSession::kScreenWidth, ClientSession::kScreenHeight}});
+    session.WaitForShownRects({ScreenRect()});
     session.WaitForRequest("GET /game/enter.php?");
 }
 

@@ -119,6 +119,9 @@ public:
     // X server: it frames, stacks, minimises and keeps windows above.
     void StartWindowManager();
     bool HasWindowManager() const { return m_windowManager > 0; }
+    // A dock along the top of the screen reserving height rows through its strut, as GNOME's top
+    // bar does; returns once the window manager has taken them out of the work area.
+    void AddTopPanel(int height) const;
 
     // The client's top-level windows, apart from the toolkit's never-shown leader window, from
     // the bottom of the stacking order to the top.
@@ -198,8 +201,9 @@ private:
     mutable std::vector<Window> m_minimiseRequests;
 };
 
-// The login window and its background, centred on the screen.
-Rect CentredRect(int width, int height);
+Rect ScreenRect();
+// The login window and its background, centred on the work area (by default the whole screen).
+Rect CentredRect(int width, int height, const Rect& work = ScreenRect());
 
 // Waits for the login window and its background, shown centred.
 void WaitForLogin(const ClientSession& session);

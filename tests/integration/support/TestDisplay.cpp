@@ -4,8 +4,9 @@
 
 namespace testing_support {
 
-std::unique_ptr<XvfbDisplay> OpenTestDisplay(LPCWSTR className, WNDPROC proc, UINT classStyle) {
-    auto display = std::make_unique<XvfbDisplay>(1280, 1024);
+std::unique_ptr<XvfbDisplay> OpenTestDisplay(LPCWSTR className, WNDPROC proc, UINT classStyle,
+                                             int width, int height) {
+    auto display = std::make_unique<XvfbDisplay>(width, height);
     if (!plat::InitializeUserInterface()) {
         throw std::runtime_error("no user interface on the test display");
     }

@@ -10,6 +10,8 @@
 namespace testing_support {
 
 // Throws when the user interface cannot start on the display.
-std::unique_ptr<XvfbDisplay> OpenTestDisplay(LPCWSTR className, WNDPROC proc, UINT classStyle);
+// width and height: the screen's device pixels.
+std::unique_ptr<XvfbDisplay> OpenTestDisplay(LPCWSTR className, WNDPROC proc, UINT classStyle,
+                                             int width = 1280, int height = 1024);
 
 }  // namespace testing_support

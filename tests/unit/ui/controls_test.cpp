@@ -99,6 +99,40 @@ TEST_F(Controls, LabelLookIsVerticallyCentredInItsOwnFont) {
     EXPECT_EQ(last.dest.bottom, 454);
 }
 
+// Text on a colour-keyed form is drawn unsmoothed, also where the key came after the first paint;
+// elsewhere the system smooths it.
+TEST_F(Controls, TextIsUnsmoothedExactlyOnColourKeyedForms) {
+    CKXLabel label;
+    m_form.AddControl(&label);
+    label.SetRect(RECT{10, 10, 300, 36});
+    label.SetText(L"abc", true);
+    const HWND hwnd = m_form.GetHwnd();
+    const struct {
+        const char* what;
+        DWORD exStyle;
+        DWORD layeredFlags;  // 0: SetLayeredWindowAttributes not called
+        DWORD quality;
+    } steps[] = {
+        {"plain", 0, 0, DEFAULT_QUALITY},
+        {"layered, per-pixel alpha", WS_EX_LAYERED, 0, DEFAULT_QUALITY},
+        {"colour-keyed", WS_EX_LAYERED, LWA_COLORKEY, NONANTIALIASED_QUALITY},
+        {"constant alpha only", WS_EX_LAYERED, 2 /* LWA_ALPHA */, DEFAULT_QUALITY},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(step.exStyle));
+        if (step.layeredFlags != 0) {
+            SetLayeredWindowAttributes(hwnd, 0xFF80FF, 0, step.layeredFlags);
+        }
+        Drawn("DrawText");
+        Paint();
+        const std::vector<fake::DrawOp> texts = Drawn("DrawText");
+        ASSERT_FALSE(texts.empty());
+        ASSERT_TRUE(texts.back().font.has_value());
+        EXPECT_EQ(texts.back().font->quality, step.quality);
+    }
+}
+
 TEST_F(Controls, SettersThatChangeNothingDoNotRepaint) {
     CKXLabel label;
     m_form.AddControl(&label);

@@ -32,15 +32,38 @@ protected:
     CKXForm m_form;
 };
 
-TEST_F(Placement, CentredOnTheWorkAreaWithoutItsOrigin) {
+TEST(CentredIn, WithinTheWorkAreaItsOriginIncluded) {
+    const struct {
+        RECT work;
+        int width, height;
+        int x, y;
+    } cases[] = {
+        {{0, 0, 1920, 1040}, 1024, 700, 448, 170},       // the original rule at (0, 0)
+        {{0, 0, 1921, 1041}, 1024, 700, 448, 170},       // odd remainders truncate as before
+        {{0, 0, 1000, 600}, 1024, 700, -12, -50},        // a screen smaller than the window
+        {{0, 0, 1000, 601}, 1024, 700, -12, -49},        // negative halves truncate towards zero
+        {{0, 32, 1920, 1080}, 1024, 700, 448, 206},      // GNOME's top bar
+        {{100, 0, 1920, 1080}, 1024, 700, 498, 190},     // a task bar on the left
+        {{1920, 0, 3200, 1024}, 1024, 700, 2048, 162},   // primary monitor right of another
+        {{-1280, -200, 0, 824}, 1024, 700, -1152, -38},  // primary monitor left of and above (0, 0)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "work " << c.work.left << "," << c.work.top << " "
+                                        << c.work.right << "," << c.work.bottom);
+        const POINT at = CentredIn(c.work, c.width, c.height);
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, c.y);
+    }
+}
+
+TEST_F(Placement, CentredOnTheWorkArea) {
     Open(m_form, 1024, 700);
     const struct {
         RECT work;
         int x, y;
     } cases[] = {
         {{0, 0, 1920, 1040}, 448, 170},
-        {{100, 0, 1920, 1080}, 448, 190},  // task bar on the left: its width is not added
-        {{0, 0, 1000, 600}, -12, -50},     // a screen smaller than the window
+        {{100, 32, 1920, 1080}, 498, 206},
     };
     for (const auto& c : cases) {
         fake::SetWorkArea(c.work);

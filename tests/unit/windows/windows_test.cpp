@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "windows/ClientMessages.h"
 #include "app/Entry.h"
 #include "app/GlobalModule.h"
@@ -295,6 +297,41 @@ TEST_F(ClientWindows, TheMaximiseButtonFollowsTheModeAfterATitleDoubleClick) {
     fake::SendMouse(game->GetHwnd(), WM_LBUTTONUP, onButton.x, onButton.y);
     EXPECT_TRUE(game->m_bMaximized);
     EXPECT_TRUE(showsRestore());
+}
+
+
+// A top panel or a primary monitor away from (0, 0): maximised, the window covers exactly the
+// work area; restored, it is centred on it.
+TEST_F(ClientWindows, GameWindowStaysWithinAWorkAreaWithAnOrigin) {
+    RegisterGameBitmaps();
+    const struct {
+        RECT work;
+        int restoredX, restoredY;
+    } cases[] = {
+        {{0, 32, 1920, 1080}, 335, 206},
+        {{1920, 0, 3200, 1024}, 1935, 162},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "work from " << c.work.left << "," << c.work.top);
+        fake::SetWorkArea(c.work);
+        SendMessageW(g_module.m_formLogin.GetHwnd(), WM_ENTER_GAME, 0, 0);
+        CFormGame* game = g_module.m_pFormGame;
+        ASSERT_NE(game, nullptr);
+        // left, top, right, bottom
+        using Edges = std::tuple<LONG, LONG, LONG, LONG>;
+        const auto placed = [&] {
+            const auto w = fake::WindowState(game->GetHwnd());
+            return Edges{w->x, w->y, w->x + w->width, w->y + w->height};
+        };
+        const Edges work{c.work.left, c.work.top, c.work.right, c.work.bottom};
+        EXPECT_EQ(placed(), work);
+        ASSERT_TRUE(game->Restore());
+        EXPECT_EQ(placed(), (Edges{c.restoredX, c.restoredY, c.restoredX + 1250, c.restoredY + 700}));
+        ASSERT_TRUE(game->Maximize());
+        EXPECT_EQ(placed(), work);
+        fake::BrowserIn(game->m_view.m_hWnd)->RaiseBeforeNavigate(L"http://h/leave?wd_returnlogin=1");
+        ASSERT_EQ(g_module.m_pFormGame, nullptr);
+    }
 }
 
 // The upgrade's stages as the worker posts them: the progress window in place of the login
