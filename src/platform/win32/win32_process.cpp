@@ -1,5 +1,7 @@
-// The running process's command line and program path.
+// The running process's command line and program path; the other running programs, which are
+// not ported yet: none is seen and none is started.
 #include "platform/process_identity.h"
+#include "platform/processes.h"
 #include "platform/window.h"
 
 #include <shellapi.h>
@@ -38,5 +40,8 @@ std::wstring ModuleFilePath() {
         path.resize(path.size() * 2);
     }
 }
+
+std::vector<std::wstring> RunningProgramNames() { return {}; }
+bool StartProgram(const std::wstring&, const std::vector<std::wstring>&) { return false; }
 
 }  // namespace plat

@@ -1,11 +1,9 @@
 // What the Windows build does not offer yet. Each call fails the way the interface allows for a
-// missing file, an unreachable server or an unreadable device, so the client starts and runs
-// without them: no settings are read or kept, no transfer starts, the fingerprint has no
-// hardware parts, no other programs are seen and none is started; no hash is made and no
-// signature verifies, so no update is ever offered.
+// missing file or an unreachable server, so the client starts and runs without them: no settings
+// are read or kept, no transfer starts; no hash is made and no signature verifies, so no update
+// is ever offered. The machine's readings and other programs are apart (win32_machine.cpp,
+// win32_process.cpp), so that the unit tests can put the fake ones in their place.
 #include "platform/http.h"
-#include "platform/machine.h"
-#include "platform/processes.h"
 #include "platform/profile.h"
 #include "platform/signature.h"
 
@@ -50,12 +48,5 @@ bool Sha256::Update(const void*, std::size_t) { return false; }
 bool Sha256::Finish(Sha256Digest&) { return false; }
 
 bool VerifyP256Sha256(std::string_view, std::string_view, std::string_view) { return false; }
-
-bool ReadProcessorSignature(CpuidRegisters&) { return false; }
-DiskSerials ReadFixedDiskSerials() { return {}; }
-std::vector<NetworkAdapter> ListNetworkAdapters() { return {}; }
-
-std::vector<std::wstring> RunningProgramNames() { return {}; }
-bool StartProgram(const std::wstring&, const std::vector<std::wstring>&) { return false; }
 
 }  // namespace plat
