@@ -2,6 +2,7 @@
 # Linux: the Linux unit tests and the Windows ones under Wine (tests/windows) both take them from
 # here, so a test added here runs on both.
 set(VELKORA_FAKE_BACKED_TESTS
+    ${CMAKE_CURRENT_LIST_DIR}/app/text_util_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/browser/browser_view_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform/fake_ui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stats/machine_id_test.cpp
