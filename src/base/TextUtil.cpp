@@ -24,7 +24,12 @@ std::wstring FormatLocalTime(const std::wstring& pattern, std::int64_t seconds) 
         return {};
     }
     wchar_t buffer[128];
-    std::size_t length = std::wcsftime(buffer, 128, pattern.c_str(), &local);
+    const std::size_t length = std::wcsftime(buffer, 128, pattern.c_str(), &local);
+    // A text that does not fit is a failure. The C library of Windows under Wine fills the buffer
+    // and answers its size instead of 0, which would give 128 characters without their end.
+    if (length >= 128) {
+        return {};
+    }
     return std::wstring(buffer, length);
 }
 

@@ -5,11 +5,15 @@
 #include "ResourceTexts.h"
 #include "platform/menus.h"
 
-struct HMENU__ {
+namespace {
+
+// What a handle points at. Not HMENU__ itself: <windows.h> defines that one where the fake stands
+// in for Windows' menus.
+struct MenuRecord {
     std::vector<plat::MenuItem> items;
 };
 
-namespace {
+MenuRecord* Record(HMENU menu) { return reinterpret_cast<MenuRecord*>(menu); }
 
 std::atomic<int> g_liveMenus{0};
 
@@ -22,7 +26,7 @@ HMENU NewMenu(const res::MenuResourceItem* items, std::size_t count) {
                            item.items != nullptr ? NewMenu(item.items, item.count) : nullptr});
     }
     ++g_liveMenus;
-    return new HMENU__{std::move(built)};
+    return reinterpret_cast<HMENU>(new MenuRecord{std::move(built)});
 }
 
 }  // namespace
@@ -38,17 +42,18 @@ HMENU LoadMenuW(HINSTANCE, LPCWSTR name) {
 
 HMENU GetSubMenu(HMENU menu, int position) {
     if (menu == nullptr || position < 0 ||
-        static_cast<std::size_t>(position) >= menu->items.size()) {
+        static_cast<std::size_t>(position) >= Record(menu)->items.size()) {
         return nullptr;
     }
-    return menu->items[static_cast<std::size_t>(position)].popup;
+    return Record(menu)->items[static_cast<std::size_t>(position)].popup;
 }
 
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
-    if (menu == nullptr || (flags & MF_BYPOSITION) == 0 || position >= menu->items.size()) {
+    if (menu == nullptr || (flags & MF_BYPOSITION) == 0 || position >= Record(menu)->items.size()) {
         return 0;
     }
-    menu->items.erase(menu->items.begin() + position);
+    std::vector<plat::MenuItem>& items = Record(menu)->items;
+    items.erase(items.begin() + position);
     return 1;
 }
 
@@ -56,10 +61,10 @@ BOOL DestroyMenu(HMENU menu) {
     if (menu == nullptr) {
         return 0;
     }
-    for (const plat::MenuItem& item : menu->items) {
+    for (const plat::MenuItem& item : Record(menu)->items) {
         DestroyMenu(item.popup);
     }
-    delete menu;
+    delete Record(menu);
     --g_liveMenus;
     return 1;
 }
@@ -67,7 +72,7 @@ BOOL DestroyMenu(HMENU menu) {
 namespace plat {
 
 std::vector<MenuItem> MenuItems(HMENU menu) {
-    return menu != nullptr ? menu->items : std::vector<MenuItem>{};
+    return menu != nullptr ? Record(menu)->items : std::vector<MenuItem>{};
 }
 
 int LiveMenuCount() { return g_liveMenus.load(); }

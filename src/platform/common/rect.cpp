@@ -1,7 +1,6 @@
-// Rectangle arithmetic is the same in every backend that has no Win32 to call.
+// Rectangle arithmetic is the same in every backend that has no Win32 to call, and in the fake,
+// which stands in for user32 on Windows.
 #include "platform/window.h"
-
-#ifndef _WIN32
 
 BOOL PtInRect(const RECT* rect, POINT point) {
     return rect != nullptr && point.x >= rect->left && point.x < rect->right &&
@@ -18,5 +17,3 @@ BOOL InflateRect(RECT* rect, int dx, int dy) {
     rect->bottom += dy;
     return true;
 }
-
-#endif  // _WIN32

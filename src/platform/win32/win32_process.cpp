@@ -1,5 +1,7 @@
-// The running process's command line and program path.
+// The running process's command line and program path; starting another program is not ported
+// yet, and fails as a missing program does.
 #include "platform/process_identity.h"
+#include "platform/processes.h"
 #include "platform/window.h"
 
 #include <shellapi.h>
@@ -38,5 +40,7 @@ std::wstring ModuleFilePath() {
         path.resize(path.size() * 2);
     }
 }
+
+bool StartProgram(const std::wstring&, const std::vector<std::wstring>&) { return false; }
 
 }  // namespace plat

@@ -1,9 +1,7 @@
 // What the Windows build does not offer yet. Each call fails the way the interface allows for an
 // unreachable server or a missing program, so the client starts and runs without them: no
-// transfer starts and no program is started; no hash is made and no signature verifies, so no
-// update is ever offered.
+// transfer starts; no hash is made and no signature verifies, so no update is ever offered.
 #include "platform/http.h"
-#include "platform/processes.h"
 #include "platform/signature.h"
 
 namespace plat {
@@ -33,7 +31,5 @@ bool Sha256::Update(const void*, std::size_t) { return false; }
 bool Sha256::Finish(Sha256Digest&) { return false; }
 
 bool VerifyP256Sha256(std::string_view, std::string_view, std::string_view) { return false; }
-
-bool StartProgram(const std::wstring&, const std::vector<std::wstring>&) { return false; }
 
 }  // namespace plat

@@ -50,7 +50,9 @@ TEST(EscapeQueryValue, OnlyWhatBreaksAnAddressIsEscaped) {
 }
 
 TEST(FormatLocalTime, FormatsTheLocalCalendarOrGivesNothing) {
-    ::setenv("TZ", "UTC", 1);
+    // putenv, which Windows' C library has as well (setenv it lacks); it keeps the text itself.
+    static char utc[] = "TZ=UTC";
+    ::putenv(utc);
     ::tzset();
     EXPECT_EQ(FormatLocalTime(L"%Y-%m-%d %H:%M:%S", 86400 * 365), L"1971-01-01 00:00:00");
     EXPECT_EQ(FormatLocalTime(L"%Y%m%d%H%M%S", 1781186400), L"20260611140000");

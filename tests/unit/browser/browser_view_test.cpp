@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browser/BrowserView.h"
+#include "platform/file.h"
 #include "platform/fake/fake_browser.h"
 #include "platform/fake/fake_ui.h"
 
@@ -118,7 +119,10 @@ TEST_F(BrowserViewTest, IsAChildWindowWhoseEngineLoadsTheInitialAddressWithoutDr
     EXPECT_EQ(engine.initialUrl, L"about:blank");
     EXPECT_TRUE(engine.dropDisabled);
     const std::wstring profile = plat::fake::BrowserProfileFolder();
-    EXPECT_NE(profile.find(L"/zu_vazez/webkit/"), std::wstring::npos) << profile;
+    const std::wstring separator(1, plat::kPathSeparator);
+    EXPECT_NE(profile.find(separator + L"zu_vazez" + separator + L"webkit" + separator),
+              std::wstring::npos)
+        << profile;
 
     // The forms place the view by its handle.
     MoveWindow(m_view.m_hWnd, 355, 244, 606, 394, 0);
