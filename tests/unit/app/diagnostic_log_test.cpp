@@ -23,7 +23,13 @@ struct HeldDisk {
     std::mutex lock;
     std::condition_variable changed;
     bool held = true;
+    bool writing = false;  // the writer is inside a write, stuck
     std::vector<std::string> lines;
+
+    void WaitUntilWriting() {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [this] { return writing; });
+    }
 
     void LetGo() {
         {
@@ -40,6 +46,8 @@ public:
     std::int64_t Size() override { return 0; }
     bool Append(const std::string& bytes) override {
         std::unique_lock<std::mutex> guard(m_disk.lock);
+        m_disk.writing = true;
+        m_disk.changed.notify_all();
         m_disk.changed.wait(guard, [this] { return !m_disk.held; });
         m_disk.lines.push_back(bytes);
         return true;
@@ -72,17 +80,19 @@ TEST(DiagnosticLog, AddingNeverWaitsForTheDisk) {
     HeldDisk disk;
     {
         DiagnosticLog log(std::make_unique<HeldSink>(disk), 1 << 20, 512);
-        for (int i = 0; i < 2000; ++i) {
+        // Once the writer is stuck on the first line, the queue fills and the rest are counted.
+        log.Add("line 0");
+        disk.WaitUntilWriting();
+        for (int i = 1; i < 2000; ++i) {
             log.Add("line " + std::to_string(i));
         }
         disk.LetGo();
     }  // the end writes what is queued
-    ASSERT_GE(disk.lines.size(), 2u);
-    const std::size_t written = disk.lines.size() - 1;
-    for (std::size_t i = 0; i < written; ++i) {
+    ASSERT_EQ(disk.lines.size(), 1u + 512u + 1u);
+    for (std::size_t i = 0; i < 513; ++i) {
         ASSERT_EQ(Text(disk.lines[i]), "line " + std::to_string(i));
     }
-    EXPECT_EQ(disk.lines.back(), std::to_string(2000 - written) + " lines dropped\n");
+    EXPECT_EQ(disk.lines.back(), "1487 lines dropped\n");
 }
 
 // Past its size the file is set aside once and begun anew: two files at most, each within the
