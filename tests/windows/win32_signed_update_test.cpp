@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ClientProgram.h"
 #include "platform/processes.h"
 #include "platform/signature.h"
 #include "update/VersionFile.h"
@@ -172,16 +173,6 @@ TEST(Win32Signature, VersionFileAndUpgraderFailClosedAsOnLinux) {
     }
 }
 
-std::wstring Windows(std::wstring path) {
-    if (!path.empty() && path[0] == L'/') {  // a Linux path, seen through Wine's drive Z:
-        path = L"Z:" + path;
-    }
-    for (wchar_t& c : path) {
-        c = c == L'/' ? L'\\' : c;
-    }
-    return path;
-}
-
 // What the probe wrote: its command line as it received it, UTF-8.
 std::string WaitForProbe(const std::wstring& path) {
     for (int i = 0; i < 600; ++i) {
@@ -199,7 +190,7 @@ std::string WaitForProbe(const std::wstring& path) {
 TEST(Win32StartProgram, GivesTheArgumentsAloneAsTheCommandLine) {
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
-    const std::wstring probe = Windows(VELKORA_COMMAND_LINE_PROBE);
+    const std::wstring probe = win32_testing::WindowsPath(VELKORA_COMMAND_LINE_PROBE);
     struct Case {
         const char* what;
         std::vector<std::wstring> arguments;

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a command (a Windows test under Wine) with platform-sim, the Linux build's stand-in for the
+# platform's servers, listening on the build's addresses (127.0.0.1, ports 47801 to 47807): Wine's
+# sockets belong to its server's network, so the stand-in cannot have a namespace of its own here.
+#   with-platform-sim.sh PLATFORM-SIM [ITS OPTIONS...] -- COMMAND...
+# The command learns the request log's path from VELKORA_SIM_LOG; the stand-in is stopped by its
+# id afterwards.
+set -euo pipefail
+
+sim=$1
+shift
+options=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    options+=("$1")
+    shift
+done
+shift
+[ -x "$sim" ] || { echo "with-platform-sim: no $sim: build the debug preset first" >&2; exit 1; }
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/velkora-sim.XXXXXX")
+server=""
+stop() {
+    local status=$?
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
+    rm -rf "$dir"
+    exit "$status"
+}
+trap stop EXIT
+
+"$sim" --log "$dir/sim.log" --upgrader-log "$dir/upgrader.log" --ready-file "$dir/ready" \
+    ${options[@]+"${options[@]}"} </dev/null 2>"$dir/sim.err" &
+server=$!
+for _ in $(seq 100); do
+    [ -s "$dir/ready" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$dir/ready" ] || { echo "with-platform-sim: platform-sim did not start:" >&2;
+                         cat "$dir/sim.err" >&2; exit 1; }
+export VELKORA_SIM_LOG="$dir/sim.log"
+"$@"
