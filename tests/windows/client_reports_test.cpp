@@ -37,14 +37,14 @@ std::vector<std::string> ReportTargets() {
     return targets;
 }
 
-struct Run {
+struct ClientRun {
     DWORD exitCode = 12345;
     bool ended = false;
     bool windowShown = false;
 };
 
-Run RunClient(const std::wstring& program, const std::wstring& switches) {
-    Run run;
+ClientRun RunClient(const std::wstring& program, const std::wstring& switches) {
+    ClientRun run;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -73,8 +73,8 @@ TEST(ClientReportsUnderWine, InstallAndUninstallSendTheirReportAndEndWithoutAWin
     // the installation's GUID, the machine id (32 hex digits), not a café, the client's version.
     const std::string common =
         "/controller/istat\\.controller\\.php\\?item=[^&]{10}&platform=tivnet&game_id=237"
-        "&ext_1=EVENT&ext_2=[^&]*&ext_3=[^&]*&ext_4=[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-"
-        "[0-9A-F]{12}&ext_5=[0-9A-Fa-f]{32}&ext_6=2&browser_type=[0-9]+";
+        "&ext_1=EVENT&ext_2=[^&]*&ext_3=[^&]*&ext_4=[0-9A-F]{32}&ext_5=[0-9a-f]{32}&ext_6=2"
+        "&browser_type=[0-9]+";
     struct Case {
         const char* what;
         std::wstring switches;
@@ -89,7 +89,7 @@ TEST(ClientReportsUnderWine, InstallAndUninstallSendTheirReportAndEndWithoutAWin
     ASSERT_TRUE(folder.copied());
     std::size_t sent = 0;
     for (const Case& c : cases) {
-        const Run run = RunClient(folder.program(), c.switches);
+        const ClientRun run = RunClient(folder.program(), c.switches);
         EXPECT_TRUE(run.ended) << c.what;
         EXPECT_EQ(run.exitCode, 0u) << c.what;
         EXPECT_FALSE(run.windowShown) << c.what;

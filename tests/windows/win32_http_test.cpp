@@ -48,7 +48,7 @@ struct Exchange {
 };
 
 // One exchange, step by step as the downloader takes them, the body read to its end.
-Exchange Run(const plat::HttpAddress& address, const std::atomic<bool>& cancel,
+Exchange Exchanged(const plat::HttpAddress& address, const std::atomic<bool>& cancel,
              std::uint64_t maxBodyBytes = UINT64_MAX, const std::string& post = {},
              std::chrono::milliseconds timeLimit = 60s) {
     Exchange result;
@@ -90,7 +90,7 @@ protected:
 };
 
 TEST_F(Win32Http, PlainExchangesReadStatusLengthAndBody) {
-    const Exchange hello = Run(Address(false, L"/hello"), m_cancel);
+    const Exchange hello = Exchanged(Address(false, L"/hello"), m_cancel);
     EXPECT_TRUE(hello.sent);
     EXPECT_EQ(hello.status, 200u);
     EXPECT_TRUE(hello.lengthKnown);
@@ -99,40 +99,43 @@ TEST_F(Win32Http, PlainExchangesReadStatusLengthAndBody) {
     EXPECT_EQ(hello.body, "hello");
 
     // The header given last replaces one of the same name, whatever its case.
-    const Exchange echo = Run(Address(false, L"/echo"), m_cancel, UINT64_MAX, "a=1&b=%E4%B8%AD");
+    const Exchange echo = Exchanged(Address(false, L"/echo"), m_cancel, UINT64_MAX, "a=1&b=%E4%B8%AD");
     EXPECT_EQ(echo.status, 200u);
     EXPECT_EQ(echo.body, "application/x-www-form-urlencoded\na=1&b=%E4%B8%AD");
 
-    const Exchange missing = Run(Address(false, L"/missing"), m_cancel);
+    const Exchange missing = Exchanged(Address(false, L"/missing"), m_cancel);
     EXPECT_TRUE(missing.sent);
     EXPECT_EQ(missing.status, 404u);
 
-    const Exchange unannounced = Run(Address(false, L"/unannounced"), m_cancel);
+    const Exchange unannounced = Exchanged(Address(false, L"/unannounced"), m_cancel);
     EXPECT_FALSE(unannounced.lengthKnown);
     EXPECT_EQ(unannounced.body, "until the end");
 
     plat::HttpAddress closed = Address(false, L"/hello");
     closed.port = 1;
-    EXPECT_FALSE(Run(closed, m_cancel).sent);
+    EXPECT_FALSE(Exchanged(closed, m_cancel).sent);
 }
 
-// Adds the DER certificate to the user's trusted roots for the scope's life.
+// Adds the DER certificate to the machine's trusted roots for the scope's life.
 class TrustedRoot {
 public:
     explicit TrustedRoot(const std::string& derPath) {
         std::ifstream in(std::filesystem::path(derPath), std::ios::binary);
         const std::string der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        m_store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER,
+        m_store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE,
                                 L"Root");
         if (m_store != nullptr && !der.empty()) {
             CertAddEncodedCertificateToStore(
                 m_store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
                 static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, &m_added);
+            // Written through to the registry, where the chain engine reads the roots.
+            CertControlStore(m_store, 0, CERT_STORE_CTRL_COMMIT, nullptr);
         }
     }
     ~TrustedRoot() {
         if (m_added != nullptr) {
             CertDeleteCertificateFromStore(m_added);  // frees the context too
+            CertControlStore(m_store, 0, CERT_STORE_CTRL_COMMIT, nullptr);
         }
         if (m_store != nullptr) {
             CertCloseStore(m_store, 0);
@@ -147,28 +150,30 @@ private:
 
 std::string LinuxPathOnWine(const char* path) { return std::string("Z:") + path; }
 
-TEST_F(Win32Http, HttpsNeedsATrustedCertificateAndNeverFallsToPlainHttp) {
-    EXPECT_FALSE(Run(Address(true, L"/hello"), m_cancel).sent)
+// Each test runs in a process of its own with a certificate made for it: Wine's chain engine
+// reads the trusted roots once a process, so trusting and distrusting cannot share one.
+TEST_F(Win32Http, HttpsWithAnUntrustedCertificateIsRefused) {
+    EXPECT_FALSE(Exchanged(Address(true, L"/hello"), m_cancel).sent)
         << "a self-signed certificate nobody trusts was accepted";
-    {
-        TrustedRoot root(LinuxPathOnWine(std::getenv("VELKORA_TEST_CERT")));
-        ASSERT_TRUE(root.added());
-        const Exchange hello = Run(Address(true, L"/hello"), m_cancel);
-        EXPECT_TRUE(hello.sent);
-        EXPECT_EQ(hello.status, 200u);
-        EXPECT_EQ(hello.body, "hello");
+}
 
-        plat::HttpAddress otherName = Address(true, L"/hello");
-        otherName.host = L"127.0.0.2";  // the same server's certificate does not name it
-        otherName.port = PortFrom("VELKORA_TEST_HTTPS_OTHER_HOST_PORT");
-        EXPECT_FALSE(Run(otherName, m_cancel).sent) << "the host name was not checked";
+TEST_F(Win32Http, HttpsWithATrustedCertificateChecksTheNameAndNeverFallsToPlainHttp) {
+    TrustedRoot root(LinuxPathOnWine(std::getenv("VELKORA_TEST_CERT")));
+    ASSERT_TRUE(root.added());
+    const Exchange hello = Exchanged(Address(true, L"/hello"), m_cancel);
+    EXPECT_TRUE(hello.sent);
+    EXPECT_EQ(hello.status, 200u);
+    EXPECT_EQ(hello.body, "hello");
 
-        EXPECT_FALSE(Run(Address(true, L"/to-http"), m_cancel).sent)
-            << "an https exchange followed a redirection to plain http";
-        // Plain http may be redirected, and so followed.
-        plat::HttpAddress plainToPlain = Address(false, L"/to-http");
-        EXPECT_EQ(Run(plainToPlain, m_cancel).body, "hello");
-    }
+    plat::HttpAddress otherName = Address(true, L"/hello");
+    otherName.host = L"127.0.0.2";  // the same server's certificate does not name it
+    otherName.port = PortFrom("VELKORA_TEST_HTTPS_OTHER_HOST_PORT");
+    EXPECT_FALSE(Exchanged(otherName, m_cancel).sent) << "the host name was not checked";
+
+    EXPECT_FALSE(Exchanged(Address(true, L"/to-http"), m_cancel).sent)
+        << "an https exchange followed a redirection to plain http";
+    // Plain http may be redirected, and so followed.
+    EXPECT_EQ(Exchanged(Address(false, L"/to-http"), m_cancel).body, "hello");
 }
 
 TEST_F(Win32Http, BodyOverTheCapFailsAndOneAtTheCapIsRead) {
@@ -185,7 +190,7 @@ TEST_F(Win32Http, BodyOverTheCapFailsAndOneAtTheCapIsRead) {
         {"unannounced, at the cap", L"/unannounced", 13, true},
     };
     for (const Case& c : cases) {
-        const Exchange exchange = Run(Address(false, c.path), m_cancel, c.cap);
+        const Exchange exchange = Exchanged(Address(false, c.path), m_cancel, c.cap);
         EXPECT_TRUE(exchange.sent) << c.what;
         EXPECT_EQ(exchange.bodyRead, c.read) << c.what;
         EXPECT_LE(exchange.body.size(), c.cap) << c.what;
@@ -208,7 +213,7 @@ TEST_F(Win32Http, StalledServerIsLeftWhenStoppedOrOutOfTime) {
     for (const wchar_t* path : {L"/stall-headers", L"/stall-body"}) {
         std::atomic<bool> cancel{false};
         auto exchange = std::async(std::launch::async, [&] {
-            return Run(Address(false, path), cancel);
+            return Exchanged(Address(false, path), cancel);
         });
         // Set once the call is blocked (or before it: either way it must end, unread).
         EXPECT_EQ(exchange.wait_for(300ms), std::future_status::timeout);
@@ -217,7 +222,7 @@ TEST_F(Win32Http, StalledServerIsLeftWhenStoppedOrOutOfTime) {
         EXPECT_FALSE(ended.bodyRead) << "path " << std::string(path, path + wcslen(path));
     }
     // Out of time, nobody cancelling.
-    const Exchange late = Run(Address(false, L"/stall-body"), m_cancel, UINT64_MAX, {}, 500ms);
+    const Exchange late = Exchanged(Address(false, L"/stall-body"), m_cancel, UINT64_MAX, {}, 500ms);
     EXPECT_TRUE(late.sent);
     EXPECT_FALSE(late.bodyRead) << "a short read was taken for the body's end";
 }

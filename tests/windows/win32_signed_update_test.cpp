@@ -72,7 +72,7 @@ TEST(Win32Signature, VerifiesOnlyTheTestKeysOwnSignatureOfTheMessage) {
         {"compressed point marker", "\x02" + kTestKey.substr(1), kMessage, kSignature, false},
         {"key one byte short", kTestKey.substr(0, 64), kMessage, kSignature, false},
         {"signature one byte short", kTestKey, kMessage, kSignature.substr(0, 63), false},
-        {"signature as DER-sized bytes", kTestKey, kMessage, kSignature + "\x00", false},
+        {"signature one byte long", kTestKey, kMessage, kSignature + std::string(1, '\0'), false},
         {"r and s zero", kTestKey, kMessage, std::string(64, '\0'), false},
         {"s the group order", kTestKey, kMessage, kSignature.substr(0, 32) + kOrder, false},
     };

@@ -20,7 +20,8 @@ stop() {
 trap stop EXIT
 
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
-    -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+    -subj /CN=127.0.0.1 \
+    -addext keyUsage=critical,digitalSignature,keyCertSign -addext basicConstraints=critical,CA:TRUE \
     -keyout "$dir/key.pem" -out "$dir/cert.pem" 2>/dev/null
 openssl x509 -in "$dir/cert.pem" -outform der -out "$dir/cert.der"
 
