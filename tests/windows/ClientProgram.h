@@ -50,29 +50,39 @@ struct ClientWindow {
     DWORD exStyle;
 };
 
-// The client's visible top-level windows (class "stavel"), top first.
-inline std::vector<ClientWindow> VisibleWindowsOf(DWORD processId) {
+// The process's visible top-level windows, top first.
+inline std::vector<HWND> VisibleWindowsOfProcess(DWORD processId) {
     struct Search {
         DWORD processId;
-        std::vector<ClientWindow> found;
+        std::vector<HWND> found;
     } search{processId, {}};
     EnumWindows(
         [](HWND hwnd, LPARAM data) -> BOOL {
             auto* s = reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(hwnd, &owner);
-            wchar_t className[32] = {};
-            GetClassNameW(hwnd, className, 32);
-            if (owner == s->processId && IsWindowVisible(hwnd) &&
-                std::wstring(className) == L"stavel") {
-                ClientWindow window{hwnd, {}, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))};
-                GetWindowRect(hwnd, &window.rect);
-                s->found.push_back(window);
+            if (owner == s->processId && IsWindowVisible(hwnd)) {
+                s->found.push_back(hwnd);
             }
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The client's own visible windows (class "stavel"), top first.
+inline std::vector<ClientWindow> VisibleWindowsOf(DWORD processId) {
+    std::vector<ClientWindow> found;
+    for (HWND hwnd : VisibleWindowsOfProcess(processId)) {
+        wchar_t className[32] = {};
+        GetClassNameW(hwnd, className, 32);
+        if (std::wstring(className) == L"stavel") {
+            ClientWindow window{hwnd, {}, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))};
+            GetWindowRect(hwnd, &window.rect);
+            found.push_back(window);
+        }
+    }
+    return found;
 }
 
 }  // namespace win32_testing

@@ -33,26 +33,14 @@ std::string SimLog() {
 
 // The offer's message box, once the client shows it.
 HWND OfferBox(DWORD processId) {
-    struct Search {
-        DWORD processId;
-        HWND found;
-    } search{processId, nullptr};
-    EnumWindows(
-        [](HWND hwnd, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            wchar_t title[16] = {};
-            GetWindowTextW(hwnd, title, 16);
-            if (owner == s->processId && IsWindowVisible(hwnd) &&
-                std::wstring(title) == L"升级提醒") {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    for (HWND hwnd : win32_testing::VisibleWindowsOfProcess(processId)) {
+        wchar_t title[16] = {};
+        GetWindowTextW(hwnd, title, 16);
+        if (std::wstring(title) == L"升级提醒") {
+            return hwnd;
+        }
+    }
+    return nullptr;
 }
 
 class ClientWithFakePages {

@@ -17,28 +17,9 @@ done
 shift
 [ -x "$sim" ] || { echo "with-platform-sim: no $sim: build the debug preset first" >&2; exit 1; }
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/velkora-sim.XXXXXX")
-server=""
-stop() {
-    local status=$?
-    if [ -n "$server" ]; then
-        kill "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
-    fi
-    rm -rf "$dir"
-    exit "$status"
-}
-trap stop EXIT
+. "$(dirname "$0")/server-around.sh"
 
-"$sim" --log "$dir/sim.log" --upgrader-log "$dir/upgrader.log" --ready-file "$dir/ready" \
-    ${options[@]+"${options[@]}"} </dev/null 2>"$dir/sim.err" &
-server=$!
-for _ in $(seq 100); do
-    [ -s "$dir/ready" ] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$dir/ready" ] || { echo "with-platform-sim: platform-sim did not start:" >&2;
-                         cat "$dir/sim.err" >&2; exit 1; }
+start_server "$dir/ready" "$sim" --log "$dir/sim.log" --upgrader-log "$dir/upgrader.log" \
+    --ready-file "$dir/ready" ${options[@]+"${options[@]}"}
 export VELKORA_SIM_LOG="$dir/sim.log"
 "$@"
