@@ -30,6 +30,16 @@ constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
 using Clock = std::chrono::steady_clock;
 
+// On the client for the handles made from it, and on the request itself, which not every
+// WinINet takes from its client (Wine's does not).
+bool SetTimeouts(HINTERNET handle) {
+    DWORD connect = kConnectTimeoutMs;
+    DWORD stall = kStallMs;
+    return InternetSetOptionW(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect) &&
+           InternetSetOptionW(handle, INTERNET_OPTION_SEND_TIMEOUT, &stall, sizeof stall) &&
+           InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &stall, sizeof stall);
+}
+
 std::wstring HeaderName(const std::wstring& line) { return line.substr(0, line.find(L':')); }
 
 bool SameNoCase(const std::wstring& a, const std::wstring& b) {
@@ -110,12 +120,7 @@ HttpClient::HttpClient(const std::wstring& agent, const std::atomic<bool>& cance
     if (impl.session == nullptr) {
         return;
     }
-    // The children (connection and request) take the client's time-outs.
-    DWORD connect = kConnectTimeoutMs;
-    DWORD stall = kStallMs;
-    if (!InternetSetOptionW(impl.session, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect) ||
-        !InternetSetOptionW(impl.session, INTERNET_OPTION_SEND_TIMEOUT, &stall, sizeof stall) ||
-        !InternetSetOptionW(impl.session, INTERNET_OPTION_RECEIVE_TIMEOUT, &stall, sizeof stall)) {
+    if (!SetTimeouts(impl.session)) {
         InternetCloseHandle(impl.session);
         impl.session = nullptr;
         return;
@@ -191,7 +196,7 @@ bool HttpClient::OpenRequest(const std::wstring& verb) {
     }
     impl.request = request;
     impl.verb = verb;
-    return request != nullptr;
+    return request != nullptr && SetTimeouts(request);
 }
 
 bool HttpClient::SetLimits(std::chrono::milliseconds timeLimit, std::uint64_t maxBodyBytes) {
