@@ -25,8 +25,9 @@ packages=(
   # bus for the notification item's tests
   openbox dbus-daemon
   # the Windows build (mingw-w64 with POSIX threads, so std::thread links) and its tests under
-  # Wine (64-bit only); Wine's own fonts are copied into each test prefix
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine
+  # Wine (64-bit only); Wine's own fonts are copied into each test prefix; the Linux-side server
+  # of its HTTP tests, with a certificate made for each run
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine python3 openssl
 )
 
 missing=()

@@ -7,71 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "TestFolder.h"
+#include "ClientProgram.h"
 #include "Win32Pump.h"
 #include "platform/window.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The program's own folder of this test, so that the settings file beside it is private.
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH + 1, temp);
-        m_folder = std::wstring(temp) + L"velkora-start-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(m_folder.c_str(), nullptr);
-        const std::wstring built = win32_testing::WindowsPath(VELKORA_EXE);
-        m_program = m_folder + L"\\velkora.exe";
-        m_copied = CopyFileW(built.c_str(), m_program.c_str(), FALSE) != FALSE;
-    }
-    ~ProgramFolder() {
-        DeleteFileW(m_program.c_str());
-        DeleteFileW(settings().c_str());
-        DeleteFileW((settings() + L".lock").c_str());
-        RemoveDirectoryW(m_folder.c_str());
-    }
-    bool copied() const { return m_copied; }
-    const std::wstring& program() const { return m_program; }
-    std::wstring settings() const { return m_folder + L"\\Stavel.ini"; }
-
-private:
-    std::wstring m_folder;
-    std::wstring m_program;
-    bool m_copied = false;
-};
-
-struct ClientWindow {
-    HWND hwnd;
-    RECT rect;
-    DWORD exStyle;
-};
-
-std::vector<ClientWindow> VisibleWindowsOf(DWORD processId) {
-    struct Search {
-        DWORD processId;
-        std::vector<ClientWindow> found;
-    } search{processId, {}};
-    EnumWindows(
-        [](HWND hwnd, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            wchar_t className[32] = {};
-            GetClassNameW(hwnd, className, 32);
-            if (owner == s->processId && IsWindowVisible(hwnd) &&
-                std::wstring(className) == L"stavel") {
-                ClientWindow window{hwnd, {}, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))};
-                GetWindowRect(hwnd, &window.rect);
-                s->found.push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 bool OnScreen(const RECT& rect) { return rect.left >= 0 && rect.top >= 0; }
 
@@ -90,7 +32,7 @@ int YellowPixels(const RECT& area) {
 }
 
 TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnCloseCountingTheRun) {
-    ProgramFolder folder;
+    win32_testing::ProgramFolder folder(L"velkora-start-", VELKORA_EXE);
     ASSERT_TRUE(folder.copied());
     // As the installer leaves it, through the profile API.
     const std::wstring settings = folder.settings();
@@ -106,10 +48,10 @@ TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnC
 
     // Both windows shown on the screen: the background (in the task bar) and the login window
     // (a tool window over it, once the page has failed).
-    std::vector<ClientWindow> windows;
+    std::vector<win32_testing::ClientWindow> windows;
     const bool shown = win32_testing::PumpUntil(
         [&] {
-            windows = VisibleWindowsOf(process.dwProcessId);
+            windows = win32_testing::VisibleWindowsOf(process.dwProcessId);
             // Top first: the login window ends above, once the background's activation raised it.
             return windows.size() == 2 && OnScreen(windows[0].rect) &&
                    OnScreen(windows[1].rect) && (windows[0].exStyle & WS_EX_TOOLWINDOW) != 0;
@@ -124,8 +66,8 @@ TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnC
     }
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const ClientWindow* login = nullptr;
-    for (const ClientWindow& window : windows) {
+    const win32_testing::ClientWindow* login = nullptr;
+    for (const win32_testing::ClientWindow& window : windows) {
         EXPECT_EQ(window.rect.right - window.rect.left, 1024);
         EXPECT_EQ(window.rect.bottom - window.rect.top, 700);
         EXPECT_EQ(window.rect.left, (work.right - 1024) / 2);
@@ -137,7 +79,7 @@ TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnC
     // Wine's desktop draws the background over the login window, though the system's order
     // puts it below (Wine restacks its drawing late when a window raises another from its
     // activation); hiding the background shows what the login window itself holds.
-    for (const ClientWindow& window : windows) {
+    for (const win32_testing::ClientWindow& window : windows) {
         if (window.hwnd != login->hwnd) {
             ShowWindow(window.hwnd, SW_HIDE);
         }

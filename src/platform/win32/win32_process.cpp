@@ -1,7 +1,5 @@
-// The running process's command line and program path; starting another program is not ported
-// yet, and fails as a missing program does.
+// The running process's command line and program path.
 #include "platform/process_identity.h"
-#include "platform/processes.h"
 #include "platform/window.h"
 
 #include <shellapi.h>
@@ -40,7 +38,5 @@ std::wstring ModuleFilePath() {
         path.resize(path.size() * 2);
     }
 }
-
-bool StartProgram(const std::wstring&, const std::vector<std::wstring>&) { return false; }
 
 }  // namespace plat

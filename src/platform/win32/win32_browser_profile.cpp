@@ -1,0 +1,41 @@
+// The browser profile's part of browser_engine.h, apart from the engine, so that a test build can
+// link an engine of its own against it. Nothing is stored yet, so the profile is only its folder.
+#include <string>
+
+#include "platform/browser_engine.h"
+#include "win32_browser_profile.h"
+#include "win32_messenger.h"
+
+namespace {
+
+std::wstring g_profile;
+
+}  // namespace
+
+namespace win32ui {
+
+bool HasBrowserProfile() { return !g_profile.empty(); }
+
+}  // namespace win32ui
+
+namespace plat {
+
+bool OpenBrowserProfile(const std::wstring& folder) {
+    if (folder.empty()) {
+        return false;
+    }
+    if (g_profile.empty()) {
+        g_profile = folder;
+        return true;
+    }
+    return g_profile == folder;
+}
+
+void ClearBrowserCache(std::function<void(bool cleared)> done) {
+    // Nothing is stored, so nothing was cleared; the answer comes later, as promised.
+    if (!win32ui::PostToUiThread([done] { done(false); })) {
+        done(false);
+    }
+}
+
+}  // namespace plat
