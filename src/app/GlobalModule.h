@@ -39,9 +39,12 @@ public:
     // no player, the version file not yet asked for. The pool keeps its workers.
     void Reset();
 
-    // Launch parameters and run counter.
+    // Launch parameters and run counter. Loading them counts the run and may date the install
+    // without writing either: the writes, each a synced replacement of the settings file, wait
+    // for SaveLaunchCounters, which the start-up calls once the login page has been asked for.
     void LoadLaunchParameters();
     int CountRun();
+    void SaveLaunchCounters();
     bool IsActivated() const override;
     void SetActivated() override;
     std::wstring GetLoginUrl() const override { return m_strLoginUrl; }
@@ -96,6 +99,8 @@ public:
 
 private:
     int m_nRunCount = 0;
+    bool m_bRunCountUnsaved = false;
+    std::wstring m_strUnsavedInstallTime;  // empty when the file has one
     std::unique_ptr<CFormGame> m_retiredGame;
 };
 

@@ -16,6 +16,8 @@ std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 void CGlobalModule::LoadLaunchParameters() {
     m_nRunCount = 0;
+    m_bRunCountUnsaved = false;
+    m_strUnsavedInstallTime.clear();
     m_strLoginUrl = addresses::LoginPage();
     m_strVersionCheckUrl = IniGetString(L"Common", L"VersionCheck", addresses::VersionFile());
     m_strVersionDownLoadUrl = IniGetString(L"Common", L"VersionDownLoad", addresses::Upgrader());
@@ -26,7 +28,7 @@ void CGlobalModule::LoadLaunchParameters() {
     std::wstring installTime = IniGetString(L"Install", L"InstallTime", L"");
     if (installTime.empty()) {
         installTime = FormatLocalTime(L"%Y-%m-%d %H:%M:%S", Now());
-        IniSetString(L"Install", L"InstallTime", installTime);
+        m_strUnsavedInstallTime = installTime;
     }
     const std::wstring installDate = ReplaceAll(installTime.substr(0, 10), L"-", L"");
     const std::wstring curTime = FormatLocalTime(L"%Y%m%d%H%M%S", Now());
@@ -54,8 +56,19 @@ int CGlobalModule::CountRun() {
     // "not counted" and would count the run twice.
     const int stored = IniGetInt(L"Common", L"RunCount", 0);
     m_nRunCount = stored < 0 ? 1 : stored == std::numeric_limits<int>::max() ? stored : stored + 1;
-    IniSetString(L"Common", L"RunCount", std::to_wstring(m_nRunCount));
+    m_bRunCountUnsaved = true;
     return m_nRunCount;
+}
+
+void CGlobalModule::SaveLaunchCounters() {
+    if (!m_strUnsavedInstallTime.empty()) {
+        IniSetString(L"Install", L"InstallTime", m_strUnsavedInstallTime);
+        m_strUnsavedInstallTime.clear();
+    }
+    if (m_bRunCountUnsaved) {
+        IniSetString(L"Common", L"RunCount", std::to_wstring(m_nRunCount));
+        m_bRunCountUnsaved = false;
+    }
 }
 
 bool CGlobalModule::IsActivated() const { return IniGetInt(L"Common", L"ActiveCount", 0) == 1; }

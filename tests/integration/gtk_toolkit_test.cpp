@@ -21,6 +21,11 @@
 #include "ui/KXImage.h"
 #include "ui/Placement.h"
 
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+#include <gdk/gdkx.h>
+
 CGlobalModule g_module;
 
 namespace {
@@ -34,6 +39,36 @@ std::uint32_t ScreenPixel(int x, int y) {
     const std::uint32_t rgb = static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
     g_object_unref(shot);
     return rgb;
+}
+
+// The bounding shape of the mapped top-level window at the screen rectangle, as the X server
+// holds it: the rectangles of a canonical region, comparable as they are.
+std::vector<std::vector<int>> ShapeOfWindowAt(const RECT& screen) {
+    Display* display = gdk_x11_get_default_xdisplay();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<std::vector<int>> shape;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable ||
+            a.x != screen.left || a.y != screen.top || a.width != screen.right - screen.left ||
+            a.height != screen.bottom - screen.top) {
+            continue;
+        }
+        int rects = 0;
+        int ordering = 0;
+        XRectangle* r = XShapeGetRectangles(display, children[i], ShapeBounding, &rects, &ordering);
+        for (int k = 0; k < rects; ++k) {
+            shape.push_back({r[k].x, r[k].y, r[k].width, r[k].height});
+        }
+        XFree(r);
+        break;
+    }
+    XFree(children);
+    return shape;
 }
 
 // A form that records what reached it.
@@ -106,6 +141,7 @@ protected:
     TestForm m_upper;
     CKXImage m_upperBack;
     CKXButton m_button;
+    CKXButton m_otherButton;
 
     static std::unique_ptr<testing_support::XvfbDisplay> s_display;
 };
@@ -194,6 +230,51 @@ TEST_F(GtkToolkit, KeyColouredPixelsLetClicksThroughToTheWindowBeneath) {
     Pump(300);
     EXPECT_EQ(keyed.m_buttonDowns, 1);
     EXPECT_EQ(beneath.m_buttonDowns, 1);
+}
+
+// A repaint of part of a colour-keyed window (a button under the mouse, a control that moved)
+// scans that part alone, and leaves the window shaped as a repaint of the whole would.
+TEST_F(GtkToolkit, RepaintingPartOfAKeyedWindowShapesItAsAWholeRepaintWould) {
+    TestForm& keyed = m_upper;
+    g_forms.push_back(&keyed);
+    const RECT screen{200, 200, 500, 400};
+    keyed.Open(screen, true);
+    m_upperBack.LoadFromResource(nullptr, 136);
+    m_upperBack.SetRect(RECT{0, 0, 300, 200});
+    keyed.AddControl(&m_upperBack);
+    for (CKXButton* button : {&m_button, &m_otherButton}) {
+        button->LoadBitmaps(nullptr, 172, 176, 176);
+        keyed.AddControl(button);
+    }
+    m_button.SetRect(RECT{10, 10, 116, 58});
+    m_otherButton.SetRect(RECT{150, 120, 256, 168});
+    keyed.Show(screen);
+    Xdotool("mousemove 10 10");
+    Pump(300);
+    const auto whole = [&] {
+        RedrawWindow(keyed.GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump(200);
+        return ShapeOfWindowAt(screen);
+    };
+    const std::vector<std::vector<int>> first = ShapeOfWindowAt(screen);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, whole());
+
+    ASSERT_TRUE(Xdotool("mousemove 263 234"));  // over the first button
+    Pump(300);
+    ASSERT_EQ(m_button.m_nState, 1);
+    const std::vector<std::vector<int>> hovered = ShapeOfWindowAt(screen);
+    EXPECT_EQ(hovered, whole());
+
+    // The other button moves; only its old and new places are painted again.
+    const RECT from = m_otherButton.GetRect();
+    m_otherButton.SetRect(RECT{150, 20, 256, 68});
+    RedrawWindow(keyed.GetHwnd(), &from, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    m_otherButton.Invalidate();
+    Pump(300);
+    const std::vector<std::vector<int>> moved = ShapeOfWindowAt(screen);
+    EXPECT_NE(moved, hovered);
+    EXPECT_EQ(moved, whole());
 }
 
 TEST_F(GtkToolkit, BackgroundWindowShowsTheArtworkWithItsTransparentMargins) {

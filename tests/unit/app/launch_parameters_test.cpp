@@ -37,6 +37,7 @@ std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end(
 
 TEST_F(LaunchParameters, FirstStartWritesInstallTimeCountsAndRegisters) {
     CGlobalModule app;
+    app.SaveLaunchCounters();
     const std::regex installTime(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
     EXPECT_TRUE(std::regex_match(SettingsValue(L"Install", L"InstallTime"), installTime));
     EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "1");
@@ -54,13 +55,32 @@ TEST_F(LaunchParameters, FirstStartWritesInstallTimeCountsAndRegisters) {
 }
 
 TEST_F(LaunchParameters, SecondStartCountsTwoWithoutRegistering) {
-    { CGlobalModule first; }
+    { CGlobalModule first; first.SaveLaunchCounters(); }
     CGlobalModule second;
+    second.SaveLaunchCounters();
     EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "2");
     EXPECT_NE(Narrow(second.GetLoginUrl()).find("&runcount=2&"), std::string::npos);
     EXPECT_EQ(Narrow(second.GetLoginUrl()).find("regtimes"), std::string::npos);
     EXPECT_EQ(second.CountRun(), 2);  // once per process
+    second.SaveLaunchCounters();
     EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "2");
+}
+
+// The start-up asks for the login page before it saves what it counted: until then the file is
+// as the last run left it, and the save writes each value once.
+TEST_F(LaunchParameters, CountersAreWrittenOnlyWhenSaved) {
+    SetSettings("[Common]\nRunCount=4\n");
+    CGlobalModule app;
+    EXPECT_NE(Narrow(app.GetLoginUrl()).find("&runcount=5&"), std::string::npos);
+    EXPECT_EQ(Settings(), "[Common]\nRunCount=4\n");
+    app.SaveLaunchCounters();
+    EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "5");
+    const std::string installTime = SettingsValue(L"Install", L"InstallTime");
+    EXPECT_NE(installTime, "<absent>");
+    SetSettings("[Common]\nRunCount=9\n");  // nothing left to save: the file stays
+    app.SaveLaunchCounters();
+    EXPECT_EQ(Settings(), "[Common]\nRunCount=9\n");
+    EXPECT_EQ(app.CountRun(), 5);
 }
 
 TEST_F(LaunchParameters, ModesThatDoNotCount) {
@@ -68,6 +88,7 @@ TEST_F(LaunchParameters, ModesThatDoNotCount) {
         SetSettings("[Common]\nRunCount=5\n");
         Start(mode);
         CGlobalModule app;
+        app.SaveLaunchCounters();
         EXPECT_NE(Narrow(app.GetLoginUrl()).find("&runcount=0&"), std::string::npos);
         EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "5");
     }
@@ -75,6 +96,7 @@ TEST_F(LaunchParameters, ModesThatDoNotCount) {
         SetSettings("[Common]\nRunCount=5\n");
         Start(mode);
         CGlobalModule app;
+        app.SaveLaunchCounters();
         EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "6") << Narrow(mode);
     }
 }
@@ -86,6 +108,7 @@ TEST_F(LaunchParameters, OddStoredCountsNeitherWrapNorCountTwice) {
     CGlobalModule app;
     EXPECT_EQ(app.CountRun(), 1);
     EXPECT_EQ(app.CountRun(), 1);
+    app.SaveLaunchCounters();
     EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "1");
 }
 
@@ -120,6 +143,7 @@ TEST_F(LaunchParameters, UnwritableSettingsMakeEveryStartTheFirst) {
     std::filesystem::create_directory(m_dir.path() + "/Stavel.ini");  // cannot be read or replaced
     for (int start = 0; start < 2; ++start) {
         CGlobalModule app;
+        app.SaveLaunchCounters();
         const std::string url = Narrow(app.GetLoginUrl());
         EXPECT_NE(url.find("&runcount=1&"), std::string::npos);
         EXPECT_NE(url.find("&regtimes=1"), std::string::npos);
