@@ -62,9 +62,9 @@ pss_of_tree() {
         END {printf "%-16s PSS %4d MiB, RSS %4d MiB  (PSS per process, MiB:%s)\n",
              what, pss / 1024, rss / 1024, list > "/dev/stderr"; print pss}'
 }
-# Polls until the command succeeds; 30 s at most.
+# Polls until the command succeeds; 120 s at most (a loaded machine starts slowly).
 wait_for() {
-    local deadline=$(($(now_ms) + 30000))
+    local deadline=$(($(now_ms) + 120000))
     until "$@"; do
         [ "$(now_ms)" -lt "$deadline" ] || { echo "bench: timed out: $*" >&2; exit 1; }
         sleep 0.02

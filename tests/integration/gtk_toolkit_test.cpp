@@ -137,6 +137,17 @@ protected:
         Pump(50);
     }
 
+    // The upper form over the key-coloured artwork, with the button at its place.
+    void OpenUpperWithButton(const RECT& screen, bool keyed, const RECT& button) {
+        m_upper.Open(screen, keyed);
+        m_upperBack.LoadFromResource(nullptr, 136);
+        m_upperBack.SetRect(RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top});
+        m_upper.AddControl(&m_upperBack);
+        m_button.LoadBitmaps(nullptr, 172, 176, 176);
+        m_button.SetRect(button);
+        m_upper.AddControl(&m_button);
+    }
+
     TestForm m_lower;
     TestForm m_upper;
     CKXImage m_upperBack;
@@ -150,17 +161,10 @@ std::unique_ptr<testing_support::XvfbDisplay> GtkToolkit::s_display;
 
 TEST_F(GtkToolkit, ButtonShowsAtItsPlaceAndFollowsTheMouse) {
     TestForm& form = m_upper;
-    CKXImage& back = m_upperBack;
     CKXButton& button = m_button;
     g_forms.push_back(&form);
     const RECT screen{100, 100, 400, 300};
-    form.Open(screen, false);
-    back.LoadFromResource(nullptr, 136);
-    back.SetRect(RECT{0, 0, 300, 200});
-    form.AddControl(&back);
-    button.LoadBitmaps(nullptr, 172, 176, 176);
-    button.SetRect(RECT{50, 50, 156, 98});
-    form.AddControl(&button);
+    OpenUpperWithButton(screen, false, RECT{50, 50, 156, 98});
     form.Show(screen);
     Xdotool("mousemove 10 10");
     Pump(300);
@@ -204,20 +208,12 @@ TEST_F(GtkToolkit, ButtonShowsAtItsPlaceAndFollowsTheMouse) {
 TEST_F(GtkToolkit, KeyColouredPixelsLetClicksThroughToTheWindowBeneath) {
     TestForm& beneath = m_lower;
     TestForm& keyed = m_upper;
-    CKXImage& keyedBack = m_upperBack;
-    CKXButton& button = m_button;
     g_forms.push_back(&beneath);
     g_forms.push_back(&keyed);
     const RECT screen{200, 200, 500, 400};
     beneath.Open(screen, false);
     beneath.Show(screen);
-    keyed.Open(screen, true);
-    keyedBack.LoadFromResource(nullptr, 136);
-    keyedBack.SetRect(RECT{0, 0, 300, 200});
-    keyed.AddControl(&keyedBack);
-    button.LoadBitmaps(nullptr, 172, 176, 176);
-    button.SetRect(RECT{10, 10, 116, 58});
-    keyed.AddControl(&button);
+    OpenUpperWithButton(screen, true, RECT{10, 10, 116, 58});
     keyed.Show(screen);
     Pump(300);
 
@@ -238,16 +234,10 @@ TEST_F(GtkToolkit, RepaintingPartOfAKeyedWindowShapesItAsAWholeRepaintWould) {
     TestForm& keyed = m_upper;
     g_forms.push_back(&keyed);
     const RECT screen{200, 200, 500, 400};
-    keyed.Open(screen, true);
-    m_upperBack.LoadFromResource(nullptr, 136);
-    m_upperBack.SetRect(RECT{0, 0, 300, 200});
-    keyed.AddControl(&m_upperBack);
-    for (CKXButton* button : {&m_button, &m_otherButton}) {
-        button->LoadBitmaps(nullptr, 172, 176, 176);
-        keyed.AddControl(button);
-    }
-    m_button.SetRect(RECT{10, 10, 116, 58});
+    OpenUpperWithButton(screen, true, RECT{10, 10, 116, 58});
+    m_otherButton.LoadBitmaps(nullptr, 172, 176, 176);
     m_otherButton.SetRect(RECT{150, 120, 256, 168});
+    keyed.AddControl(&m_otherButton);
     keyed.Show(screen);
     Xdotool("mousemove 10 10");
     Pump(300);
