@@ -11,6 +11,7 @@
 #include "base/DiagnosticLog.h"
 #include "base/Folders.h"
 #include "base/CommandLine.h"
+#include "browser/BrowserProfile.h"
 #include "net/DownloadPool.h"
 #include "platform/desktop.h"
 #include "platform/resources.h"
@@ -122,28 +123,45 @@ LRESULT MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
-int Run() {
+namespace {
+
+// The login page is asked for as early as the windows allow, since WebKit's processes start with
+// that request; the client's own work (the artwork, the background window) goes on while they
+// start.
+void RunClient() {
     CFormLogin& login = g_module.m_formLogin;
-    // The report's completion closes the hidden login window, so the window is made before the
-    // report can finish, even when the request fails at once.
-    if (HasSwitch(L"/setupsucc")) {
-        login.CreateHidden();
-        g_module.m_stats.SendInstallReport();
-    } else if (HasSwitch(L"/uninstallsucc")) {
-        login.CreateHidden();
-        g_module.m_stats.SendUninstallReport();
-    } else if (HasSwitch(L"/ShowDeskTop")) {
-        login.CreateHidden();
-        ToggleDesktopViaShell();
-        PostMessageW(login.GetHwnd(), WM_CLOSE_CLIENT, 0, 0);
+    // What the profile checks before the first web process may start runs while the login
+    // window is made.
+    OpenBrowserProfile();
+    login.SetRect(RECT{0, 0, 1024, 700});
+    login.OnCreate();
+    PlaceHidden(login, g_module.IsTopMost());
+    g_module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
+    g_module.m_formBack.OnCreate();
+    PlaceHidden(g_module.m_formBack, g_module.IsTopMost());
+    StartIconAnimation();
+}
+
+}  // namespace
+
+int Run() {
+    const bool install = HasSwitch(L"/setupsucc");
+    const bool uninstall = HasSwitch(L"/uninstallsucc");
+    if (!install && !uninstall && !HasSwitch(L"/ShowDeskTop")) {
+        RunClient();
     } else {
-        login.SetRect(RECT{0, 0, 1024, 700});
-        login.OnCreate();
-        PlaceHidden(login, g_module.IsTopMost());
-        g_module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
-        g_module.m_formBack.OnCreate();
-        PlaceHidden(g_module.m_formBack, g_module.IsTopMost());
-        StartIconAnimation();
+        // The report's completion closes the hidden login window, so the window is made before
+        // the report can finish, even when the request fails at once.
+        CFormLogin& login = g_module.m_formLogin;
+        login.CreateHidden();
+        if (install) {
+            g_module.m_stats.SendInstallReport();
+        } else if (uninstall) {
+            g_module.m_stats.SendUninstallReport();
+        } else {
+            ToggleDesktopViaShell();
+            PostMessageW(login.GetHwnd(), WM_CLOSE_CLIENT, 0, 0);
+        }
     }
     CMessageLoop loop;
     loop.AddMessageFilter(&g_module);

@@ -35,6 +35,14 @@ bool CFormLogin::OnCreate() {
                 WS_EX_LAYERED | (m_host.IsTopMost() ? WS_EX_TOPMOST : 0));
     SetLayeredWindowAttributes(m_hWnd, kColorKey, 0, LWA_COLORKEY);
 
+    // The page first: its request starts the engine's processes, which start while the artwork
+    // is decoded.
+    m_view.CreateBrowser(L"about:blank", m_hWnd, kOutside);
+    m_view.m_openInBrowser = OpenInBrowser;
+    m_view.m_webNotify.AddHandler(this, &CFormLogin::OnWebNotify);
+    m_view.Navigate(m_host.GetLoginUrl());
+    m_view.FocusDocument();
+
     m_imgBack.LoadFromResource(m_host.GetInstance(), IDB_LOGIN_KEYFILL);
     m_imgBack.SetRect(RECT{0, 0, 1024, 700});
     AddControl(&m_imgBack);
@@ -59,12 +67,6 @@ bool CFormLogin::OnCreate() {
         b.button->m_hCursor = LoadCursorW(nullptr, IDC_HAND);
         AddControl(b.button);
     }
-
-    m_view.CreateBrowser(L"about:blank", m_hWnd, kOutside);
-    m_view.m_openInBrowser = OpenInBrowser;
-    m_view.m_webNotify.AddHandler(this, &CFormLogin::OnWebNotify);
-    m_view.Navigate(m_host.GetLoginUrl());
-    m_view.FocusDocument();
 
     m_lblRetry.SetOwner(m_hWnd);
     m_lblRetry.SetRect(RECT{498, 428, 818, 454});

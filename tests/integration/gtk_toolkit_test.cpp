@@ -23,6 +23,11 @@
 #include "ui/KXLabel.h"
 #include "ui/Placement.h"
 
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+#include <gdk/gdkx.h>
+
 CGlobalModule g_module;
 
 namespace {
@@ -36,6 +41,36 @@ std::uint32_t ScreenPixel(int x, int y) {
     const std::uint32_t rgb = static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
     g_object_unref(shot);
     return rgb;
+}
+
+// The bounding shape of the mapped top-level window at the screen rectangle, as the X server
+// holds it: the rectangles of a canonical region, comparable as they are.
+std::vector<std::vector<int>> ShapeOfWindowAt(const RECT& screen) {
+    Display* display = gdk_x11_get_default_xdisplay();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<std::vector<int>> shape;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable ||
+            a.x != screen.left || a.y != screen.top || a.width != screen.right - screen.left ||
+            a.height != screen.bottom - screen.top) {
+            continue;
+        }
+        int rects = 0;
+        int ordering = 0;
+        XRectangle* r = XShapeGetRectangles(display, children[i], ShapeBounding, &rects, &ordering);
+        for (int k = 0; k < rects; ++k) {
+            shape.push_back({r[k].x, r[k].y, r[k].width, r[k].height});
+        }
+        XFree(r);
+        break;
+    }
+    XFree(children);
+    return shape;
 }
 
 // A form that records what reached it.
@@ -104,11 +139,24 @@ protected:
         Pump(50);
     }
 
+    // The upper form over the key-coloured artwork, with the button at its place.
+    void OpenUpperWithButton(const RECT& screen, bool keyed, const RECT& button) {
+        m_upper.Open(screen, keyed);
+        m_upperBack.LoadFromResource(nullptr, 136);
+        m_upperBack.SetRect(RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top});
+        m_upper.AddControl(&m_upperBack);
+        m_button.LoadBitmaps(nullptr, 172, 176, 176);
+        m_button.SetRect(button);
+        m_upper.AddControl(&m_button);
+    }
+
     CKXLabel m_label;
+
     TestForm m_lower;
     TestForm m_upper;
     CKXImage m_upperBack;
     CKXButton m_button;
+    CKXButton m_otherButton;
 
     static std::unique_ptr<testing_support::XvfbDisplay> s_display;
 };
@@ -117,17 +165,10 @@ std::unique_ptr<testing_support::XvfbDisplay> GtkToolkit::s_display;
 
 TEST_F(GtkToolkit, ButtonShowsAtItsPlaceAndFollowsTheMouse) {
     TestForm& form = m_upper;
-    CKXImage& back = m_upperBack;
     CKXButton& button = m_button;
     g_forms.push_back(&form);
     const RECT screen{100, 100, 400, 300};
-    form.Open(screen, false);
-    back.LoadFromResource(nullptr, 136);
-    back.SetRect(RECT{0, 0, 300, 200});
-    form.AddControl(&back);
-    button.LoadBitmaps(nullptr, 172, 176, 176);
-    button.SetRect(RECT{50, 50, 156, 98});
-    form.AddControl(&button);
+    OpenUpperWithButton(screen, false, RECT{50, 50, 156, 98});
     form.Show(screen);
     Xdotool("mousemove 10 10");
     Pump(300);
@@ -171,20 +212,12 @@ TEST_F(GtkToolkit, ButtonShowsAtItsPlaceAndFollowsTheMouse) {
 TEST_F(GtkToolkit, KeyColouredPixelsLetClicksThroughToTheWindowBeneath) {
     TestForm& beneath = m_lower;
     TestForm& keyed = m_upper;
-    CKXImage& keyedBack = m_upperBack;
-    CKXButton& button = m_button;
     g_forms.push_back(&beneath);
     g_forms.push_back(&keyed);
     const RECT screen{200, 200, 500, 400};
     beneath.Open(screen, false);
     beneath.Show(screen);
-    keyed.Open(screen, true);
-    keyedBack.LoadFromResource(nullptr, 136);
-    keyedBack.SetRect(RECT{0, 0, 300, 200});
-    keyed.AddControl(&keyedBack);
-    button.LoadBitmaps(nullptr, 172, 176, 176);
-    button.SetRect(RECT{10, 10, 116, 58});
-    keyed.AddControl(&button);
+    OpenUpperWithButton(screen, true, RECT{10, 10, 116, 58});
     keyed.Show(screen);
     Pump(300);
 
@@ -197,6 +230,45 @@ TEST_F(GtkToolkit, KeyColouredPixelsLetClicksThroughToTheWindowBeneath) {
     Pump(300);
     EXPECT_EQ(keyed.m_buttonDowns, 1);
     EXPECT_EQ(beneath.m_buttonDowns, 1);
+}
+
+// A repaint of part of a colour-keyed window (a button under the mouse, a control that moved)
+// scans that part alone, and leaves the window shaped as a repaint of the whole would.
+TEST_F(GtkToolkit, RepaintingPartOfAKeyedWindowShapesItAsAWholeRepaintWould) {
+    TestForm& keyed = m_upper;
+    g_forms.push_back(&keyed);
+    const RECT screen{200, 200, 500, 400};
+    OpenUpperWithButton(screen, true, RECT{10, 10, 116, 58});
+    m_otherButton.LoadBitmaps(nullptr, 172, 176, 176);
+    m_otherButton.SetRect(RECT{150, 120, 256, 168});
+    keyed.AddControl(&m_otherButton);
+    keyed.Show(screen);
+    Xdotool("mousemove 10 10");
+    Pump(300);
+    const auto whole = [&] {
+        RedrawWindow(keyed.GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump(200);
+        return ShapeOfWindowAt(screen);
+    };
+    const std::vector<std::vector<int>> first = ShapeOfWindowAt(screen);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, whole());
+
+    ASSERT_TRUE(Xdotool("mousemove 263 234"));  // over the first button
+    Pump(300);
+    ASSERT_EQ(m_button.m_nState, 1);
+    const std::vector<std::vector<int>> hovered = ShapeOfWindowAt(screen);
+    EXPECT_EQ(hovered, whole());
+
+    // The other button moves; only its old and new places are painted again.
+    const RECT from = m_otherButton.GetRect();
+    m_otherButton.SetRect(RECT{150, 20, 256, 68});
+    RedrawWindow(keyed.GetHwnd(), &from, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    m_otherButton.Invalidate();
+    Pump(300);
+    const std::vector<std::vector<int>> moved = ShapeOfWindowAt(screen);
+    EXPECT_NE(moved, hovered);
+    EXPECT_EQ(moved, whole());
 }
 
 TEST_F(GtkToolkit, BackgroundWindowShowsTheArtworkWithItsTransparentMargins) {

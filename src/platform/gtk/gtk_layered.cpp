@@ -15,8 +15,9 @@ namespace {
 // Below this, a pixel of a per-pixel-alpha window is left out where nothing can blend it.
 constexpr int kOpaqueEnough = 128;
 
+// The kept pixels of the content, placed at the area's corner.
 template <typename Keep>
-cairo_region_t* RegionOf(cairo_surface_t* content, Keep keep) {
+cairo_region_t* RegionOf(cairo_surface_t* content, const cairo_rectangle_int_t& area, Keep keep) {
     const int width = cairo_image_surface_get_width(content);
     const int height = cairo_image_surface_get_height(content);
     const int stride = cairo_image_surface_get_stride(content);
@@ -34,7 +35,7 @@ cairo_region_t* RegionOf(cairo_surface_t* content, Keep keep) {
                 ++x;
             }
             if (x > start) {
-                runs.push_back(cairo_rectangle_int_t{start, y, x - start, 1});
+                runs.push_back(cairo_rectangle_int_t{area.x + start, area.y + y, x - start, 1});
             }
         }
     }
@@ -133,23 +134,35 @@ void gtkui::KeepShapeOnRealize(HWND hwnd) {
     g_signal_connect_after(hwnd->widget, "realize", G_CALLBACK(OnRealize), hwnd);
 }
 
-void gtkui::ApplyShape(HWND hwnd, cairo_surface_t* content) {
+void gtkui::ApplyShape(HWND hwnd, cairo_surface_t* content, const cairo_rectangle_int_t& area) {
     HWND__* w = Window(hwnd);
     if (w == nullptr || w->parent != nullptr) {
         return;
     }
+    const int scale = DeviceScale(w);
+    const cairo_rectangle_int_t device{area.x * scale, area.y * scale, area.width * scale,
+                                       area.height * scale};
     if (w->hasColorKey) {
         const std::uint32_t key = KeyPixel(w->colorKey);
-        cairo_region_t* region = RegionOf(content, [key](std::uint32_t p) { return (p | 0xFF000000u) != key; });
-        AddVisibleChildren(hwnd, region, DeviceScale(w));
+        cairo_region_t* painted =
+            RegionOf(content, device, [key](std::uint32_t p) { return (p | 0xFF000000u) != key; });
+        if (w->keyedContent == nullptr) {
+            w->keyedContent = painted;
+        } else {
+            cairo_region_subtract_rectangle(w->keyedContent, &device);
+            cairo_region_union(w->keyedContent, painted);
+            cairo_region_destroy(painted);
+        }
+        cairo_region_t* region = cairo_region_copy(w->keyedContent);
+        AddVisibleChildren(hwnd, region, scale);
         SetShapes(w, region, cairo_region_copy(region));
         return;
     }
-    cairo_region_t* input = RegionOf(content, [](std::uint32_t p) { return (p >> 24) != 0; });
+    cairo_region_t* input = RegionOf(content, device, [](std::uint32_t p) { return (p >> 24) != 0; });
     if (gdk_screen_is_composited(gtk_widget_get_screen(w->widget))) {
         SetShapes(w, cairo_region_copy(input), input);
     } else {
-        SetShapes(w, RegionOf(content, [](std::uint32_t p) { return static_cast<int>(p >> 24) >= kOpaqueEnough; }),
+        SetShapes(w, RegionOf(content, device, [](std::uint32_t p) { return static_cast<int>(p >> 24) >= kOpaqueEnough; }),
                   input);
     }
 }
@@ -211,7 +224,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
                            (position == nullptr ? SWP_NOMOVE : 0) | (size == nullptr ? SWP_NOSIZE : 0);
     SetWindowPos(hwnd, nullptr, position != nullptr ? position->x : 0,
                  position != nullptr ? position->y : 0, width, height, placement);
-    gtkui::ApplyShape(hwnd, w->layered);
+    gtkui::ApplyShape(hwnd, w->layered, cairo_rectangle_int_t{0, 0, width, height});
     gtk_widget_queue_draw(w->widget);
     return 1;
 }

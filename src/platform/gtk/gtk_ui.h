@@ -39,6 +39,9 @@ struct HWND__ {
     cairo_surface_t* layered = nullptr;  // per-pixel alpha content from UpdateLayeredWindow
     cairo_region_t* shape = nullptr;       // the shapes last applied, to skip unchanged ones
     cairo_region_t* inputShape = nullptr;
+    // A colour-keyed window's painted pixels that are not the key, children apart: a repaint
+    // scans the area it painted only.
+    cairo_region_t* keyedContent = nullptr;
     std::vector<std::pair<int, int>> pendingMoves;  // our own moves, until the server confirms
     DWORD trackFlags = 0;
     guint hoverTimer = 0;
@@ -114,8 +117,9 @@ int DeviceScale(HWND__* w);
 cairo_surface_t* DeviceSurface(HWND__* w, cairo_format_t format, int width, int height);
 
 // The window's shape from its colour key or its alpha, so that see-through pixels are also
-// click-through, with or without a compositor.
-void ApplyShape(HWND hwnd, cairo_surface_t* content);
+// click-through, with or without a compositor. The content holds the window's pixels of the
+// area just painted (its origin at the area's corner); the rest of the shape stays as it was.
+void ApplyShape(HWND hwnd, cairo_surface_t* content, const cairo_rectangle_int_t& area);
 void KeepShapeOnRealize(HWND hwnd);
 
 bool IsUiThread();

@@ -204,18 +204,24 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
         PaintWithProc(hwnd, cr);
         return FALSE;
     }
-    // The shape comes from what was painted, so paint the whole window off screen first, in the
-    // display's pixels (text and lines drawn at its scale), which the shape is made of too.
-    cairo_surface_t* content = gtkui::DeviceSurface(w, CAIRO_FORMAT_RGB24, w->width, w->height);
+    // The shape comes from what was painted, so the area to draw is painted off screen first, in
+    // the display's pixels (text and lines drawn at its scale), which the shape is made of too.
+    // Only that area: the page's repaints (a blinking caret) come here too.
+    cairo_rectangle_int_t area{};
+    if (!gdk_cairo_get_clip_rectangle(cr, &area)) {
+        return FALSE;
+    }
+    cairo_surface_t* content = gtkui::DeviceSurface(w, CAIRO_FORMAT_RGB24, area.width, area.height);
     cairo_t* offscreen = cairo_create(content);
+    cairo_translate(offscreen, -area.x, -area.y);
     PaintWithProc(hwnd, offscreen);
     cairo_destroy(offscreen);
     cairo_surface_flush(content);
     if (gtkui::Window(hwnd) != nullptr) {
-        gtkui::ApplyShape(hwnd, content);
+        gtkui::ApplyShape(hwnd, content, area);
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, content, 0, 0);
+    cairo_set_source_surface(cr, content, area.x, area.y);
     cairo_paint(cr);
     cairo_surface_destroy(content);
     return FALSE;  // the child windows draw over it
@@ -479,7 +485,7 @@ BOOL DestroyWindow(HWND hwnd) {
         cairo_surface_destroy(w->layered);
         w->layered = nullptr;
     }
-    for (cairo_region_t** shape : {&w->shape, &w->inputShape}) {
+    for (cairo_region_t** shape : {&w->shape, &w->inputShape, &w->keyedContent}) {
         if (*shape != nullptr) {
             cairo_region_destroy(*shape);
             *shape = nullptr;

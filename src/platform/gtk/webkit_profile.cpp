@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -79,9 +80,55 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
     webkit_download_cancel(download);
 }
 
+enum class Sandbox { Unreachable, NoHome, Refused, Available };
+
+// Asking the helper takes from a few tens of milliseconds to over a hundred on a busy machine, so
+// it runs while the windows are made; its answer is needed only before the first web process
+// starts, which the first view's load request does.
+std::future<Sandbox> g_sandbox;
+std::string g_displaySocket;
+
+Sandbox CheckSandbox(const std::string& display, bool home) {
+    if (display.empty()) {
+        return Sandbox::Unreachable;
+    }
+    if (!home) {
+        return Sandbox::NoHome;
+    }
+    return SandboxAvailable() ? Sandbox::Available : Sandbox::Refused;
+}
+
+void DecideSandbox() {
+    if (!g_sandbox.valid()) {
+        return;
+    }
+    switch (g_sandbox.get()) {
+        case Sandbox::Unreachable:
+            std::fputs("velkora: the display is no local X server, which a sandbox could not "
+                       "reach; web pages run without it\n",
+                       stderr);
+            break;
+        case Sandbox::NoHome:
+            std::fputs("velkora: the home folder does not exist, which the sandbox needs; web "
+                       "pages run without it\n",
+                       stderr);
+            break;
+        case Sandbox::Refused:
+            std::fputs("velkora: this machine gives no namespaces for a sandbox (user namespaces "
+                       "are off, or bubblewrap is missing); web pages run without it\n",
+                       stderr);
+            break;
+        case Sandbox::Available:
+            webkit_web_context_set_sandbox_enabled(g_context, TRUE);
+            webkit_web_context_add_path_to_sandbox(g_context, g_displaySocket.c_str(), TRUE);
+            break;
+    }
+}
+
 }  // namespace
 
 WebKitWebContext* gtkui::BrowserContext() {
+    DecideSandbox();
     return g_context;
 }
 
@@ -105,30 +152,15 @@ bool plat::OpenBrowserProfile(const std::wstring& folder) {
     }
     g_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    const std::string display = LocalDisplaySocket();
-    if (display.empty()) {
-        std::fputs("velkora: the display is no local X server, which a sandbox could not reach; "
-                   "web pages run without it\n",
-                   stderr);
-    } else if (!HomeFolderExists()) {
-        std::fputs("velkora: the home folder does not exist, which the sandbox needs; web pages "
-                   "run without it\n",
-                   stderr);
-    } else if (!SandboxAvailable()) {
-        std::fputs("velkora: this machine gives no namespaces for a sandbox (user namespaces are "
-                   "off, or bubblewrap is missing); web pages run without it\n",
-                   stderr);
-    } else {
-        webkit_web_context_set_sandbox_enabled(g_context, TRUE);
-        webkit_web_context_add_path_to_sandbox(g_context, display.c_str(), TRUE);
-    }
+    g_displaySocket = LocalDisplaySocket();
+    g_sandbox = std::async(std::launch::async, CheckSandbox, g_displaySocket, HomeFolderExists());
     g_signal_connect(g_context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
     g_folder = path;
     return true;
 }
 
 void plat::ClearBrowserCache(std::function<void(bool cleared)> done) {
-    if (g_context == nullptr) {
+    if (gtkui::BrowserContext() == nullptr) {
         done(false);
         return;
     }

@@ -5,7 +5,8 @@
 
 namespace gtkui {
 
-// Null until OpenBrowserProfile succeeded.
+// Null until OpenBrowserProfile succeeded. The first call waits for the sandbox check that
+// OpenBrowserProfile started, and applies it before any web process can start.
 WebKitWebContext* BrowserContext();
 
 }  // namespace gtkui
