@@ -15,6 +15,8 @@
 #include "ClientProgram.h"
 #include "Win32Pump.h"
 
+#include <shlobj.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -51,6 +53,12 @@ public:
         m_probeOut = std::wstring(temp) + L"velkora-offer-probe-" +
                      std::to_wstring(GetCurrentProcessId()) + L".txt";
         DeleteFileW(m_probeOut.c_str());
+        // An upgrader started by an earlier test recorded its version in the session's data
+        // folder, and a client does not offer that version again.
+        wchar_t appData[MAX_PATH] = {};
+        if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData))) {
+            DeleteFileW((std::wstring(appData) + L"\\zu_vazez\\Upgrade\\LastUpgrade.ini").c_str());
+        }
         // The client's environment, and so the upgrader's.
         SetEnvironmentVariableW(L"VELKORA_PROBE_OUT", m_probeOut.c_str());
     }
