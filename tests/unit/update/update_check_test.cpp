@@ -89,6 +89,17 @@ protected:
     }
     void TearDown() override { g_module.Reset(); }
 
+    // The version requests of one check: a request posted after it arrives once the workers have
+    // taken every task posted before, so a version request would have been made and counted.
+    static int VersionRequestsOfACheck() {
+        VersionServer server;
+        server.Release();
+        g_module.CheckForUpdate();
+        EXPECT_TRUE(server.PostAfterwardAndWait());
+        g_module.m_pTaskPool->Stop();
+        return server.VersionRequests();
+    }
+
 private:
     testing_support::TempDir m_dir;
 };
@@ -113,14 +124,7 @@ TEST_F(UpdateCheck, NoCheckWhileOthersMayWriteToTheUpgradeFolder) {
     const std::filesystem::path upgrade = GetDataFolder() + L"Upgrade";
     std::filesystem::create_directories(upgrade);
     std::filesystem::permissions(upgrade, std::filesystem::perms::all);
-    VersionServer server;
-    server.Release();
-
-    g_module.CheckForUpdate();
-    EXPECT_TRUE(server.PostAfterwardAndWait());
-    // A version request posted before it would have been taken first, and finished by now.
-    g_module.m_pTaskPool->Stop();
-    EXPECT_EQ(server.VersionRequests(), 0);
+    EXPECT_EQ(VersionRequestsOfACheck(), 0);
     std::filesystem::permissions(upgrade, std::filesystem::perms::owner_all);
     EXPECT_EQ(GetUpgradeFolder(), upgrade.wstring() + L"/");  // the user's alone again
 }
@@ -129,13 +133,7 @@ TEST_F(UpdateCheck, NoCheckWhileOthersMayWriteToTheUpgradeFolder) {
 // nothing.
 TEST_F(UpdateCheck, ABuildWithoutTheCheckNeverAsksForTheVersionFile) {
     g_module.m_bCheckForUpdates = false;
-    VersionServer server;
-    server.Release();
-
-    g_module.CheckForUpdate();
-    EXPECT_TRUE(server.PostAfterwardAndWait());
-    g_module.m_pTaskPool->Stop();
-    EXPECT_EQ(server.VersionRequests(), 0);
+    EXPECT_EQ(VersionRequestsOfACheck(), 0);
 }
 
 }  // namespace
