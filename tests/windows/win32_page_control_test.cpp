@@ -5,8 +5,8 @@
 // by calling the sink's Invoke with the arguments as the control lays them out.
 #include <gtest/gtest.h>
 
-#include <windows.h>
 #include <exdispid.h>
+#include <windows.h>
 #include <wininet.h>
 
 #include <deque>
@@ -82,8 +82,8 @@ struct Frame : IDispatch {
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
-                                     EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
         return E_NOTIMPL;
     }
 };
@@ -106,8 +106,13 @@ public:
 
     static Event Before(const wchar_t* url, Frame& frame = g_top) {
         Event e(DISPID_BEFORENAVIGATE2);
-        e.Dispatch(frame).Ref(e.Text(url)).Ref(e.Number(0)).Ref(e.Text(L"")).Ref(VARIANT{})
-            .Ref(e.Text(L"")).Cancel();
+        e.Dispatch(frame)
+            .Ref(e.Text(url))
+            .Ref(e.Number(0))
+            .Ref(e.Text(L""))
+            .Ref(VARIANT{})
+            .Ref(e.Text(L""))
+            .Cancel();
         return e;
     }
     static Event Complete(DISPID id, const wchar_t* url, Frame& frame) {
@@ -300,10 +305,10 @@ public:
 protected:
     // The view's host window: a child of a top-level window, as in the client's windows.
     void SetUp() override {
-        m_top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 40, 30, 400, 300,
-                                nullptr, nullptr, nullptr, nullptr);
-        m_host = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 20, 200, 100,
-                                 m_top, nullptr, nullptr, nullptr);
+        m_top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 40, 30, 400, 300, nullptr,
+                                nullptr, nullptr, nullptr);
+        m_host = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 20, 200, 100, m_top,
+                                 nullptr, nullptr, nullptr);
         ASSERT_NE(m_host, nullptr);
     }
     void TearDown() override {
@@ -321,7 +326,9 @@ protected:
     HWND m_host = nullptr;
 };
 
-bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+bool operator==(const RECT& a, const RECT& b) {
+    return EqualRect(&a, &b) != FALSE;
+}
 
 TEST_F(PageControlUnderWine, IsSitedInPlaceFollowsItsHostAndLetsGoOfEveryObjectOfOurs) {
     Recorder recorder;
@@ -365,7 +372,8 @@ TEST_F(PageControlUnderWine, IsSitedInPlaceFollowsItsHostAndLetsGoOfEveryObjectO
         ComRef<IOleObject> object;
         ComRef<IOleClientSite> site;
         ComRef<IDocHostUIHandler> handler;
-        ASSERT_TRUE(SUCCEEDED(control->Browser()->QueryInterface(IID_IOleObject, object.outVoid())));
+        ASSERT_TRUE(
+            SUCCEEDED(control->Browser()->QueryInterface(IID_IOleObject, object.outVoid())));
         ASSERT_TRUE(SUCCEEDED(object->GetClientSite(site.out())));
         ASSERT_TRUE(SUCCEEDED(site->QueryInterface(IID_IDocHostUIHandler, handler.outVoid())));
         IDispatch* external = &g_top;
@@ -444,8 +452,8 @@ TEST_F(PageControlUnderWine, ClearingTheCacheDeletesEveryEntryOfTheUrlCache) {
         WriteFile(handle, "<p>", 3, &written, nullptr);
         CloseHandle(handle);
         FILETIME none{};
-        ASSERT_TRUE(CommitUrlCacheEntryW(url.c_str(), file, none, none, NORMAL_CACHE_ENTRY,
-                                         nullptr, 0, nullptr, nullptr));
+        ASSERT_TRUE(CommitUrlCacheEntryW(url.c_str(), file, none, none, NORMAL_CACHE_ENTRY, nullptr,
+                                         0, nullptr, nullptr));
         ASSERT_TRUE(cached(url));
     }
 

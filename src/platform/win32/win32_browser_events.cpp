@@ -98,8 +98,8 @@ HRESULT BrowserEvents::GetTypeInfoCount(UINT* count) {
 
 plat::BrowserFrame BrowserEvents::FrameOf(IDispatch* frame) {
     IUnknown* identity = nullptr;
-    if (frame == nullptr || FAILED(frame->QueryInterface(IID_IUnknown,
-                                                         reinterpret_cast<void**>(&identity)))) {
+    if (frame == nullptr ||
+        FAILED(frame->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)))) {
         return frame;
     }
     identity->Release();  // only compared: the frame outlives the comparison's need
@@ -176,8 +176,8 @@ void BrowserEvents::Report(DISPID id, const DISPPARAMS& params) {
             // Before the control knew active documents the event had the Cancel argument alone.
             const VARIANT* active = params.cArgs == 2 ? Arg(params, 0, 2) : nullptr;
             VARIANT_BOOL* cancel = Flag(params.cArgs == 2 ? Arg(params, 1, 2) : Arg(params, 0, 1));
-            const bool page = active != nullptr && V_VT(active) == VT_BOOL &&
-                              V_BOOL(active) != VARIANT_FALSE;
+            const bool page =
+                active != nullptr && V_VT(active) == VT_BOOL && V_BOOL(active) != VARIANT_FALSE;
             if (cancel != nullptr && !page) {
                 *cancel = VARIANT_TRUE;
             }

@@ -1,8 +1,8 @@
 // The control's events (DWebBrowserEvents2, through its connection point) as the engine's events.
 #pragma once
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 #include "platform/browser_engine.h"
 #include "win32_com.h"

@@ -58,12 +58,14 @@ private:
 
 // AddRef and Release of a class with a ComCount m_count member (one definition for all of the
 // class's interfaces).
-#define VELKORA_COM_COUNTED                                           \
-    ULONG STDMETHODCALLTYPE AddRef() override { return m_count.Add(); } \
-    ULONG STDMETHODCALLTYPE Release() override {                      \
-        ULONG left = 0;                                               \
-        if (m_count.Drop(left)) {                                     \
-            delete this;                                              \
-        }                                                             \
-        return left;                                                  \
+#define VELKORA_COM_COUNTED                      \
+    ULONG STDMETHODCALLTYPE AddRef() override {  \
+        return m_count.Add();                    \
+    }                                            \
+    ULONG STDMETHODCALLTYPE Release() override { \
+        ULONG left = 0;                          \
+        if (m_count.Drop(left)) {                \
+            delete this;                         \
+        }                                        \
+        return left;                             \
     }

@@ -2,9 +2,9 @@
 // and the document's host-UI handler, all one object on the view's host window.
 #pragma once
 
-#include <windows.h>
-#include <ole2.h>
 #include <mshtmhst.h>
+#include <ole2.h>
+#include <windows.h>
 
 #include "win32_com.h"
 

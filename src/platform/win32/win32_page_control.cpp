@@ -152,7 +152,9 @@ bool PageControl::Navigate(const std::wstring& url) {
     return *alive && SUCCEEDED(result);
 }
 
-void PageControl::Refresh() { m_browser->Refresh(); }
+void PageControl::Refresh() {
+    m_browser->Refresh();
+}
 
 void PageControl::FocusDocument() {
     ComRef<IHTMLDocument2> document;
@@ -181,7 +183,9 @@ void PageControl::HideScrollBars(plat::BrowserFrame frame) {
     }
 }
 
-void PageControl::DisableDrop() { m_browser->put_RegisterAsDropTarget(VARIANT_FALSE); }
+void PageControl::DisableDrop() {
+    m_browser->put_RegisterAsDropTarget(VARIANT_FALSE);
+}
 
 bool PageControl::TranslateMessage(const MSG& msg) {
     MSG copy = msg;
@@ -194,7 +198,9 @@ void PageControl::Fit() {
     m_inPlace->SetObjectRects(&place, &place);
 }
 
-void PageControl::OnExternalRequested() { m_sink.OnExternalRequested(); }
+void PageControl::OnExternalRequested() {
+    m_sink.OnExternalRequested();
+}
 
 void PageControl::OnPositionChange(const RECT& place) {
     if (m_inPlace) {

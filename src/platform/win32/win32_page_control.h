@@ -2,8 +2,8 @@
 // our own small OLE container (mingw-w64 has no ATL), its events mapped onto the engine's.
 #pragma once
 
-#include <windows.h>
 #include <exdisp.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>
