@@ -1,7 +1,8 @@
 // velkora.exe as the player starts it, under Wine: the login and background windows come up
-// centred, the login page cannot load (Wine has no HTML engine here, as an unreachable page), so
-// the login window shows its retry text, closing the login window ends the program with 0, and
-// the run is counted in the settings file beside the program that the installer wrote.
+// centred, the login window holds the page control, whose login page fails there (Wine's control
+// has no HTML engine here, and no stand-in serves the page), so the login window shows its retry
+// text; closing the login window ends the program with 0, and the run is counted in the settings
+// file beside the program that the installer wrote.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,21 @@ using namespace std::chrono_literals;
 
 bool OnScreen(const RECT& rect) { return rect.left >= 0 && rect.top >= 0; }
 
+// The page control's own window ("Shell Embedding", on Windows as in Wine) inside the window.
+bool HoldsThePageControl(HWND window) {
+    bool found = false;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            wchar_t className[32] = {};
+            GetClassNameW(child, className, 32);
+            *reinterpret_cast<bool*>(data) |= std::wstring(className) == L"Shell Embedding";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // Yellow pixels (the retry text's colour) on the screen in the rectangle.
 int YellowPixels(const RECT& area) {
     HDC screen = GetDC(nullptr);
@@ -31,7 +47,7 @@ int YellowPixels(const RECT& area) {
     return count;
 }
 
-TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnCloseCountingTheRun) {
+TEST(ClientStartUnderWine, ShowsCentredWindowsWithThePageControlAndRetryTextAndEndsWithZeroCountingTheRun) {
     win32_testing::ProgramFolder folder(L"velkora-start-", VELKORA_EXE);
     ASSERT_TRUE(folder.copied());
     // As the installer leaves it, through the profile API.
@@ -75,6 +91,7 @@ TEST(ClientStartUnderWine, ShowsCentredWindowsWithTheRetryTextAndEndsWithZeroOnC
         login = (window.exStyle & WS_EX_TOOLWINDOW) != 0 ? &window : login;
     }
     ASSERT_NE(login, nullptr) << "the login window becomes a tool window once it shows";
+    EXPECT_TRUE(HoldsThePageControl(login->hwnd));
 
     // Wine's desktop draws the background over the login window, though the system's order
     // puts it below (Wine restacks its drawing late when a window raises another from its

@@ -1,7 +1,6 @@
 // The Win32 backend under Wine, on the test run's virtual desktop: what the skinned windows rely
 // on from the system (colour keys, per-pixel alpha, the tray, message boxes from workers) and what
-// the backend adds (the PNG artwork through WIC, and the browser engine that fails every page,
-// as Wine has no HTML engine here).
+// the backend adds (the PNG artwork through WIC, and the engine without pages of the test builds).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/window.h"
 #include "resource_ids.h"
+#include "win32_pageless_engine.h"
 #include "ui/KXLabel.h"
 
 namespace {
@@ -309,7 +309,7 @@ TEST_F(Win32Toolkit, PngArtworkDecodesThroughWicAndTruncatedDataDoesNot) {
     EXPECT_TRUE(plat::DecodePng(bitmapHeader, sizeof bitmapHeader).pixels.empty());
 }
 
-// Wine has no HTML engine here; what the windows see of the engine is its events.
+// What the windows see of an engine is its events.
 struct Events : plat::BrowserEventSink {
     std::vector<std::wstring> heard;
     bool cancel = false;
@@ -332,12 +332,14 @@ struct Events : plat::BrowserEventSink {
     void OnExternalRequested() override {}
 };
 
-TEST_F(Win32Toolkit, EngineWithoutHtmlEngineFailsEveryPageButTheBlankOne) {
+TEST_F(Win32Toolkit, EngineWithoutPagesLoadsOrFailsAsItsMakerSaysFromTheMessageLoop) {
     HWND host = Window(0, 0, 100, 100, kGreen);
     Events events;
     ASSERT_TRUE(plat::OpenBrowserProfile(L"C:\\profile\\"));
     EXPECT_FALSE(plat::OpenBrowserProfile(L"C:\\other\\"));
-    auto engine = plat::CreateBrowserEngine(host, L"about:blank", events);
+    auto engine = plat::CreatePagelessEngine(host, L"about:blank", events, [](const std::wstring& url) {
+        return url == L"about:blank";
+    });
     ASSERT_NE(engine, nullptr);
     EXPECT_TRUE(engine->Navigate(L"http://127.0.0.1:1/login"));
     EXPECT_TRUE(events.heard.empty()) << "events come from the message loop, after Navigate";
@@ -358,12 +360,6 @@ TEST_F(Win32Toolkit, EngineWithoutHtmlEngineFailsEveryPageButTheBlankOne) {
     engine.reset();
     PumpFor(100ms);
     EXPECT_TRUE(events.heard.empty()) << "nothing reaches the sink of a destroyed engine";
-
-    std::vector<bool> cleared;
-    plat::ClearBrowserCache([&cleared](bool done) { cleared.push_back(done); });
-    EXPECT_TRUE(cleared.empty());
-    PumpFor(100ms);
-    EXPECT_EQ(cleared, std::vector<bool>{false});
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The browser profile's part of browser_engine.h, apart from the engine, so that a test build can
-// link an engine of its own against it. Nothing is stored yet, so the profile is only its folder.
+// link an engine of its own against it. The control keeps its data in the system's stores for the
+// user (the URL cache, cookies), not in a folder of ours, so the profile is only its folder.
 #include <string>
 
 #include "platform/browser_engine.h"
 #include "win32_browser_profile.h"
-#include "win32_messenger.h"
 
 namespace {
 
@@ -29,13 +29,6 @@ bool OpenBrowserProfile(const std::wstring& folder) {
         return true;
     }
     return g_profile == folder;
-}
-
-void ClearBrowserCache(std::function<void(bool cleared)> done) {
-    // Nothing is stored, so nothing was cleared; the answer comes later, as promised.
-    if (!win32ui::PostToUiThread([done] { done(false); })) {
-        done(false);
-    }
 }
 
 }  // namespace plat

@@ -6,22 +6,11 @@
 
 #include <cstring>
 
+#include "win32_com.h"
+
 namespace plat {
-namespace {
 
-// Releases a COM pointer at the end of its scope.
-template <typename T>
-struct ComRef {
-    T* p = nullptr;
-    ~ComRef() {
-        if (p != nullptr) {
-            p->Release();
-        }
-    }
-    T** out() { return &p; }
-};
-
-}  // namespace
+using win32ui::ComRef;
 
 ImageBgra DecodePng(const void* data, std::size_t size) {
     ImageBgra image;

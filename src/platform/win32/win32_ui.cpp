@@ -1,16 +1,17 @@
-// The UI thread: COM for the image decoder and the shell, the backend's messenger, and the modal
+// The UI thread: COM and OLE for the image decoder, the shell and the page control, the backend's messenger, and the modal
 // loop that the interface adds to Win32's own.
 #include "platform/window.h"
 #include "win32_messenger.h"
 
-#include <objbase.h>
+#include <ole2.h>
 
 namespace plat {
 
 bool InitializeUserInterface() {
-    // WIC and the shell's objects are apartment-threaded; a second call on the same thread
-    // answers S_FALSE, which is as good.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // WIC and the shell's objects are apartment-threaded, and the page control needs OLE too (in
+    // place activation, drag and drop); a second call on the same thread answers S_FALSE, which
+    // is as good.
+    const HRESULT com = OleInitialize(nullptr);
     if (FAILED(com)) {
         return false;
     }
