@@ -338,6 +338,8 @@ TEST_F(OfferedUpgradeWithFakePages, SignedUpgraderInstallsTheNewerVersionInPlace
     EXPECT_EQ(Setting(Settings(), L"Common", L"RunCount"), L"1");
     EXPECT_EQ(Setting(Settings(), L"Common", L"Refer"), L"r-test");
     EXPECT_EQ(Setting(Settings(), L"Common", L"UID"), L"u-test");
+    EXPECT_EQ(Setting(Settings(), L"Common", L"VersionCheck"), VELKORA_VERSION_FILE);
+    EXPECT_EQ(Setting(Settings(), L"Common", L"VersionDownLoad"), VELKORA_UPGRADER);
     EXPECT_EQ(Setting(Settings(), L"Install", L"GUID"), installationId);
     EXPECT_EQ(Setting(Settings(), L"Install", L"InstallTime"), installTime);
     const std::vector<std::string> installs = Reports("2");
