@@ -32,15 +32,25 @@ function(velkora_add_installer target)
         if(NOT DEFINED arg_${value})
             set(arg_${value} "${VELKORA_INSTALL_${value}}")
         endif()
-        list(APPEND value_defines "-D${value}=${arg_${value}}")
+        # The script quotes the value and would read a $ in it as one of its variables.
+        if(arg_${value} MATCHES "[\"`'\n\r]")
+            message(FATAL_ERROR "${target}: the installer's ${value} may not hold quotes or lines: "
+                                "'${arg_${value}}'")
+        endif()
+        string(REPLACE "$" "$$" text "${arg_${value}}")
+        list(APPEND value_defines "-D${value}=${text}")
     endforeach()
+    if(NOT arg_TOPMOST MATCHES "^(-?[0-9]+)?$")
+        message(FATAL_ERROR "${target}: the installer's TOPMOST must be a number: '${arg_TOPMOST}'")
+    endif()
     set(script ${PROJECT_SOURCE_DIR}/packaging/windows/velkora.nsi)
     set(codesign ${PROJECT_SOURCE_DIR}/packaging/windows/codesign.sh)
     set(stage ${CMAKE_CURRENT_BINARY_DIR}/${target})
     set(program ${stage}/velkora.exe)
     set(sign_program "")
     set(sign_define "")
-    set(depends ${arg_PROGRAM} ${script})
+    set(icon ${PROJECT_SOURCE_DIR}/res/art/velkora.ico)
+    set(depends ${arg_PROGRAM} ${script} ${icon})
     if(arg_CERT OR arg_KEY)
         if(NOT (arg_CERT AND arg_KEY))
             message(FATAL_ERROR "${target}: a signature needs both the certificate and its key")
@@ -61,7 +71,7 @@ function(velkora_add_installer target)
         COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${arg_PROGRAM}> ${program}
         ${sign_program}
         COMMAND ${VELKORA_MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION} -DPROGRAM=${program}
-                -DOUTFILE=${arg_OUTPUT} ${value_defines} ${sign_define} ${script}
+                -DICON=${icon} -DOUTFILE=${arg_OUTPUT} ${value_defines} ${sign_define} ${script}
         DEPENDS ${depends}
         COMMENT "Building ${arg_OUTPUT}"
         VERBATIM)

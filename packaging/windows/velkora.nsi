@@ -2,6 +2,7 @@
 ; with /S. Built by CMake (cmake/Installer.cmake), which defines:
 ;   VERSION      A.B.C.D, the project's version
 ;   PROGRAM      the velkora.exe to install
+;   ICON         the program's icon, for the installer and the uninstaller too
 ;   OUTFILE      the installer to write
 ;   REFER UID TOPMOST VERSION_CHECK VERSION_DOWNLOAD
 ;                the installer's values for Stavel.ini ("Common"); an empty one is not written,
@@ -22,6 +23,8 @@ SetCompressor /SOLID lzma
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 ; An upgrade finds the folder of the installation it replaces; /D= overrides both.
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -135,6 +138,8 @@ Section Uninstall
     RMDir "$SMPROGRAMS\${PRODUCT}"
     Delete "$INSTDIR\velkora.exe"
     Delete "$INSTDIR\Stavel.ini"
+    ; The client's lock beside its settings, left there for the next client to take (hidden).
+    Delete "$INSTDIR\Stavel.ini.lock"
     Delete "$INSTDIR\${UNINSTALLER}"
     ; Only when empty: what the player keeps there stays, and the folder with it.
     RMDir "$INSTDIR"

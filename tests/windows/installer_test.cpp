@@ -156,8 +156,8 @@ public:
         if (!UninstallValue(L"QuietUninstallString").empty()) {
             Uninstall();
         }
-        for (const wchar_t* name : {L"velkora.exe", L"Stavel.ini", L"Uninstall.exe",
-                                    L"notes.txt"}) {
+        for (const wchar_t* name : {L"velkora.exe", L"Stavel.ini", L"Stavel.ini.lock",
+                                    L"Uninstall.exe", L"notes.txt"}) {
             DeleteFileW(File(name).c_str());
         }
         RemoveDirectoryW(m_folder.c_str());
@@ -204,10 +204,11 @@ TEST(InstallerUnderWine, SilentInstallAndUninstallEachReportOnceAndTouchOnlyWhat
     struct Case {
         const char* what;
         std::wstring folder;  // /D=, none for the default
+        bool playersFile;     // one of the player's in the folder, which stays and keeps it
     };
     const std::vector<Case> cases = {
-        {"the default folder", L""},
-        {"a folder given with /D=, with a space", ChosenFolder(L"velkora installer ")},
+        {"the default folder, with a file of the player's", L"", true},
+        {"a folder given with /D=, with a space", ChosenFolder(L"velkora installer "), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,18 +236,20 @@ TEST(InstallerUnderWine, SilentInstallAndUninstallEachReportOnceAndTouchOnlyWhat
         EXPECT_EQ(UninstallValue(L"QuietUninstallString"),
                   Quoted(installation.File(L"Uninstall.exe")) + L" /S");
 
-        // A file of the player's in the folder stays, and the folder with it.
         const std::wstring notes = installation.File(L"notes.txt");
-        ASSERT_TRUE(WritePrivateProfileStringW(L"a", L"b", L"c", notes.c_str()));
+        if (c.playersFile) {
+            ASSERT_TRUE(WritePrivateProfileStringW(L"a", L"b", L"c", notes.c_str()));
+        }
         ASSERT_TRUE(installation.Uninstall()) << SimLog();
         EXPECT_EQ(Reports("6").size(), uninstallsBefore + 1) << SimLog();
         EXPECT_EQ(Reports("2").size(), installsBefore + 1);
         for (const wchar_t* name : {L"velkora.exe", L"Stavel.ini", L"Uninstall.exe"}) {
             EXPECT_FALSE(Exists(installation.File(name))) << name;
         }
-        EXPECT_FALSE(Exists(StartMenuShortcut()));
+        EXPECT_FALSE(Exists(KnownFolder(CSIDL_PROGRAMS) + L"\\Velkora"));
         EXPECT_FALSE(Exists(DesktopShortcut()));
-        EXPECT_TRUE(Exists(notes));
+        EXPECT_EQ(Exists(notes), c.playersFile);
+        EXPECT_EQ(Exists(installation.folder()), c.playersFile);
     }
 }
 
