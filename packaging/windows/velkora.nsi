@@ -93,7 +93,13 @@ FunctionEnd
 Section
     SetOutPath "$INSTDIR"
     Call WaitForClient
+    ClearErrors
     File "/oname=velkora.exe" "${PROGRAM}"
+    ; A client still running keeps its program (silently, the installer would skip the file and
+    ; go on): nothing else changes then, no report is sent, and the installer fails.
+    IfErrors 0 +3
+        SetErrorLevel 3
+        Abort "velkora.exe is in use"
 
     ; A new file starts as UTF-16LE with its mark, the form the client writes, so that the
     ; profile API writes the values in it as Unicode.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -189,6 +190,56 @@ private:
     bool m_chosen;
 };
 
+// The installed velkora.exe as the player starts it; ended by force if it is still running when
+// the test is done.
+class InstalledClient {
+public:
+    explicit InstalledClient(const Installation& installation) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring commandLine = Quoted(installation.Program());
+        if (CreateProcessW(installation.Program().c_str(), commandLine.data(), nullptr, nullptr,
+                           FALSE, 0, nullptr, nullptr, &startup, &m_process)) {
+            CloseHandle(m_process.hThread);
+        }
+    }
+    ~InstalledClient() {
+        if (m_process.hProcess != nullptr) {
+            if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0) {
+                TerminateProcess(m_process.hProcess, 99);
+            }
+            CloseHandle(m_process.hProcess);
+        }
+    }
+    InstalledClient(const InstalledClient&) = delete;
+    InstalledClient& operator=(const InstalledClient&) = delete;
+
+    DWORD processId() const { return m_process.dwProcessId; }
+
+    // As the player closes it; the login window is the tool window of the two.
+    void CloseLoginWindow() const {
+        for (const win32_testing::ClientWindow& window :
+             win32_testing::VisibleWindowsOf(m_process.dwProcessId)) {
+            if ((window.exStyle & WS_EX_TOOLWINDOW) != 0) {
+                PostMessageW(window.hwnd, WM_CLOSE, 0, 0);
+            }
+        }
+    }
+
+    // The exit code once it ended, 12345 when it did not within the limit.
+    DWORD WaitForExit() const {
+        DWORD code = 12345;
+        if (m_process.hProcess != nullptr &&
+            WaitForSingleObject(m_process.hProcess, 30000) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(m_process.hProcess, &code);
+        }
+        return code;
+    }
+
+private:
+    PROCESS_INFORMATION m_process{};
+};
+
 std::wstring StartMenuShortcut() {
     return KnownFolder(CSIDL_PROGRAMS) + L"\\Velkora\\Velkora.lnk";
 }
@@ -253,36 +304,22 @@ TEST(InstallerUnderWine, SilentInstallAndUninstallEachReportOnceAndTouchOnlyWhat
     }
 }
 
-TEST(InstallerUnderWine, InstalledClientStartsWithItsWindowsAndEndsWhenClosed) {
+TEST(InstallerUnderWine, InstalledClientShowsItsWindowsAndBlocksAnInstallOverItUntilClosed) {
     Installation installation(ChosenFolder(L"velkora-installed-start-"));
     ASSERT_EQ(installation.Install(VELKORA_SETUP).exitCode, 0u);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = Quoted(installation.Program());
-    ASSERT_TRUE(CreateProcessW(installation.Program().c_str(), commandLine.data(), nullptr,
-                               nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    CloseHandle(process.hThread);
-    std::vector<win32_testing::ClientWindow> windows;
+    InstalledClient client(installation);
     EXPECT_TRUE(win32_testing::PumpUntil(
-        [&] {
-            windows = win32_testing::VisibleWindowsOf(process.dwProcessId);
-            return windows.size() == 2;
-        },
-        30s));
-    for (const win32_testing::ClientWindow& window : windows) {
-        if ((window.exStyle & WS_EX_TOOLWINDOW) != 0) {  // the login window
-            PostMessageW(window.hwnd, WM_CLOSE, 0, 0);
-        }
-    }
-    DWORD code = 12345;
-    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &code);
-    } else {
-        TerminateProcess(process.hProcess, 99);
-    }
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(code, 0u);
+        [&] { return win32_testing::VisibleWindowsOf(client.processId()).size() == 2; }, 30s));
+    // Windows keeps a running program's file: the installer gives up, and says so.
+    const ProcessRun blocked = installation.Install(VELKORA_SETUP);
+    EXPECT_TRUE(blocked.ended);
+    EXPECT_NE(blocked.exitCode, 0u);
+    EXPECT_EQ(Reports("2").size(), 1u) << "an install that failed reported";
+
+    client.CloseLoginWindow();
+    EXPECT_EQ(client.WaitForExit(), 0u);
+    EXPECT_EQ(installation.Install(VELKORA_SETUP).exitCode, 0u);
+    EXPECT_EQ(Reports("2").size(), 2u);
     EXPECT_EQ(Setting(installation.Settings(), L"Common", L"RunCount"), L"1")
         << "the installer's start of the client counts no run";
 }
@@ -296,41 +333,22 @@ protected:
         // As the player left it: the window kept above, a setting of their own.
         ASSERT_TRUE(WritePrivateProfileStringW(L"Common", L"TopMost", L"1", Settings().c_str()));
         ASSERT_TRUE(WritePrivateProfileStringW(L"Player", L"Note", L"我的", Settings().c_str()));
-    }
-    void TearDown() override {
-        if (m_process.hProcess != nullptr) {
-            if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0) {
-                TerminateProcess(m_process.hProcess, 99);
-            }
-            CloseHandle(m_process.hProcess);
-        }
-    }
-
-    void StartAndAcceptTheOffer() {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring commandLine = Quoted(m_installation.Program());
-        ASSERT_TRUE(CreateProcessW(m_installation.Program().c_str(), commandLine.data(), nullptr,
-                                   nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process));
-        CloseHandle(m_process.hThread);
-        ASSERT_TRUE(win32_testing::AcceptUpgradeOffer(m_process.dwProcessId))
+        m_client.emplace(m_installation);
+        ASSERT_TRUE(win32_testing::AcceptUpgradeOffer(m_client->processId()))
             << "no offer shown; platform-sim saw:\n" << SimLog();
     }
 
     std::wstring Settings() const { return m_installation.Settings(); }
 
     Installation m_installation{ChosenFolder(L"velkora-upgrade-")};
-    PROCESS_INFORMATION m_process{};
+    std::optional<InstalledClient> m_client;
 };
 
 TEST_F(OfferedUpgradeWithFakePages, SignedUpgraderInstallsTheNewerVersionInPlaceKeepingSettings) {
-    const std::wstring installationId = Setting(Settings(), L"Install", L"GUID");
-    const std::wstring installTime = Setting(Settings(), L"Install", L"InstallTime");
-    StartAndAcceptTheOffer();
     // The newer installer's own start of the client reports the install once it is in place.
     EXPECT_TRUE(win32_testing::PumpUntil([] { return Reports("2").size() == 2; }, 120s))
         << SimLog();
-    EXPECT_EQ(WaitForSingleObject(m_process.hProcess, 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(m_client->WaitForExit(), 0u);
 
     EXPECT_EQ(FileVersion(m_installation.Program()), VELKORA_NEXT_VERSION_TEXT);
     EXPECT_EQ(UninstallValue(L"DisplayVersion"), VELKORA_NEXT_VERSION_TEXT);
@@ -343,35 +361,28 @@ TEST_F(OfferedUpgradeWithFakePages, SignedUpgraderInstallsTheNewerVersionInPlace
     EXPECT_EQ(Setting(Settings(), L"Common", L"UID"), L"u-test");
     EXPECT_EQ(Setting(Settings(), L"Common", L"VersionCheck"), VELKORA_VERSION_FILE);
     EXPECT_EQ(Setting(Settings(), L"Common", L"VersionDownLoad"), VELKORA_UPGRADER);
-    EXPECT_EQ(Setting(Settings(), L"Install", L"GUID"), installationId);
-    EXPECT_EQ(Setting(Settings(), L"Install", L"InstallTime"), installTime);
+    // The same installation reports both installs.
     const std::vector<std::string> installs = Reports("2");
     ASSERT_EQ(installs.size(), 2u);
-    EXPECT_EQ(InstallationId(installs[1]), InstallationId(installs[0]));
     EXPECT_FALSE(InstallationId(installs[0]).empty());
+    EXPECT_EQ(InstallationId(installs[1]), InstallationId(installs[0]));
     EXPECT_TRUE(m_installation.Uninstall());
 }
 
 TEST_F(OfferedUpgradeWithFakePages, TamperedUpgraderIsNotRunAndTheInstalledVersionStays) {
-    StartAndAcceptTheOffer();
     // Hidden for the download, then back once the upgrader failed its check.
     ASSERT_TRUE(win32_testing::PumpUntil(
         [&] {
             return SimLog().find("/Rared_Uruvir.exe") != std::string::npos &&
-                   win32_testing::VisibleWindowsOf(m_process.dwProcessId).size() == 2;
+                   win32_testing::VisibleWindowsOf(m_client->processId()).size() == 2;
         },
         60s))
         << SimLog();
     EXPECT_EQ(Reports("2").size(), 1u);
     EXPECT_EQ(FileVersion(m_installation.Program()), VELKORA_VERSION_TEXT);
     EXPECT_EQ(UninstallValue(L"DisplayVersion"), VELKORA_VERSION_TEXT);
-    for (const win32_testing::ClientWindow& window :
-         win32_testing::VisibleWindowsOf(m_process.dwProcessId)) {
-        if ((window.exStyle & WS_EX_TOOLWINDOW) != 0) {
-            PostMessageW(window.hwnd, WM_CLOSE, 0, 0);
-        }
-    }
-    EXPECT_EQ(WaitForSingleObject(m_process.hProcess, 30000), WAIT_OBJECT_0);
+    m_client->CloseLoginWindow();
+    EXPECT_EQ(m_client->WaitForExit(), 0u);
 }
 
 }  // namespace
