@@ -53,23 +53,27 @@ UninstPage instfiles
 
 ; Waits, for up to 30 seconds, until velkora.exe in the folder can be written: the client that
 ; started this installer as its upgrader is still ending, and Windows does not let a running
-; program's file be replaced or removed.
+; program's file be replaced or removed. The error flag is set when it still cannot be.
 !macro WaitForClientFunction prefix
 Function ${prefix}WaitForClient
     Push $0
     Push $1
     StrCpy $0 0
+    ClearErrors
     retry:
         IfFileExists "$INSTDIR\velkora.exe" 0 done
         ClearErrors
         FileOpen $1 "$INSTDIR\velkora.exe" a
         IfErrors 0 writable
         IntOp $0 $0 + 1
-        IntCmp $0 120 done
+        IntCmp $0 120 busy
         Sleep 250
         Goto retry
     writable:
         FileClose $1
+        Goto done
+    busy:
+        SetErrors  ; IfErrors above cleared it
     done:
     Pop $1
     Pop $0
@@ -136,9 +140,13 @@ Section
 SectionEnd
 
 Section Uninstall
+    ; A client still running would keep its program: nothing is reported or removed then.
+    Call un.WaitForClient
+    IfErrors 0 +3
+        SetErrorLevel 3
+        Abort "velkora.exe is in use"
     ; The uninstall report first, while the program is still there to send it.
     ExecWait '"$INSTDIR\velkora.exe" /uninstallsucc'
-    Call un.WaitForClient
     Delete "$DESKTOP\${PRODUCT}.lnk"
     Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
     RMDir "$SMPROGRAMS\${PRODUCT}"

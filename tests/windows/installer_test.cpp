@@ -304,17 +304,25 @@ TEST(InstallerUnderWine, SilentInstallAndUninstallEachReportOnceAndTouchOnlyWhat
     }
 }
 
-TEST(InstallerUnderWine, InstalledClientShowsItsWindowsAndBlocksAnInstallOverItUntilClosed) {
+TEST(InstallerUnderWine, InstalledClientShowsItsWindowsAndBlocksInstallAndUninstallUntilClosed) {
     Installation installation(ChosenFolder(L"velkora-installed-start-"));
     ASSERT_EQ(installation.Install(VELKORA_SETUP).exitCode, 0u);
     InstalledClient client(installation);
     EXPECT_TRUE(win32_testing::PumpUntil(
         [&] { return win32_testing::VisibleWindowsOf(client.processId()).size() == 2; }, 30s));
-    // Windows keeps a running program's file: the installer gives up, and says so.
-    const ProcessRun blocked = installation.Install(VELKORA_SETUP);
-    EXPECT_TRUE(blocked.ended);
-    EXPECT_NE(blocked.exitCode, 0u);
+    // Windows keeps a running program's file: the installer and the uninstaller give up, and
+    // say so. The uninstaller runs in place (_?=), so that it ends only once it has done its work.
+    const ProcessRun installOver = installation.Install(VELKORA_SETUP);
+    EXPECT_TRUE(installOver.ended);
+    EXPECT_NE(installOver.exitCode, 0u);
+    const ProcessRun uninstall = RunToEnd(Quoted(installation.File(L"Uninstall.exe")) +
+                                          L" /S _?=" + installation.folder());
+    EXPECT_TRUE(uninstall.ended);
+    EXPECT_NE(uninstall.exitCode, 0u);
     EXPECT_EQ(Reports("2").size(), 1u) << "an install that failed reported";
+    EXPECT_EQ(Reports("6").size(), 0u) << "an uninstall that failed reported";
+    EXPECT_TRUE(Exists(installation.Settings()));
+    EXPECT_EQ(ShortcutTarget(DesktopShortcut()), installation.Program());
 
     client.CloseLoginWindow();
     EXPECT_EQ(client.WaitForExit(), 0u);
