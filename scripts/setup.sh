@@ -28,6 +28,8 @@ packages=(
   # Wine (64-bit only); Wine's own fonts are copied into each test prefix; the Linux-side server
   # of its HTTP tests, with a certificate made for each run
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine python3 openssl
+  # the Windows installer (makensis) and its Authenticode signatures
+  nsis osslsigncode
 )
 
 missing=()

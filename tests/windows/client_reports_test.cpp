@@ -4,38 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ClientProgram.h"
+#include "SimLog.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The report requests platform-sim logged: "host port GET target status" lines.
-std::vector<std::string> ReportTargets() {
-    const char* log = std::getenv("VELKORA_SIM_LOG");
-    std::vector<std::string> targets;
-    if (log == nullptr) {
-        return targets;
-    }
-    std::ifstream in(std::filesystem::path(win32_testing::WindowsPath(
-        std::wstring(log, log + std::char_traits<char>::length(log)))));
-    const std::string marker = " GET /controller/istat.controller.php?";
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t at = line.find(marker);
-        if (at != std::string::npos) {
-            targets.push_back(line.substr(at + 5, line.rfind(' ') - at - 5));
-        }
-    }
-    return targets;
-}
 
 struct ClientRun {
     DWORD exitCode = 12345;
@@ -93,7 +72,7 @@ TEST(ClientReportsUnderWine, InstallAndUninstallSendTheirReportAndEndWithoutAWin
         EXPECT_TRUE(run.ended) << c.what;
         EXPECT_EQ(run.exitCode, 0u) << c.what;
         EXPECT_FALSE(run.windowShown) << c.what;
-        const std::vector<std::string> targets = ReportTargets();
+        const std::vector<std::string> targets = win32_testing::ReportTargets();
         ASSERT_EQ(targets.size(), ++sent) << c.what << ": one report a run";
         EXPECT_TRUE(std::regex_match(targets.back(), std::regex(c.query)))
             << c.what << ": " << targets.back();

@@ -7,43 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "ClientProgram.h"
-#include "Win32Pump.h"
-
-#include <shlobj.h>
+#include "SimLog.h"
+#include "UpgradeOffer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ReadText(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string SimLog() {
-    const char* log = std::getenv("VELKORA_SIM_LOG");
-    return log == nullptr ? std::string()
-                          : ReadText(win32_testing::WindowsPath(
-                                std::wstring(log, log + std::char_traits<char>::length(log))));
-}
-
-// The offer's message box, once the client shows it.
-HWND OfferBox(DWORD processId) {
-    for (HWND hwnd : win32_testing::VisibleWindowsOfProcess(processId)) {
-        wchar_t title[16] = {};
-        GetWindowTextW(hwnd, title, 16);
-        if (std::wstring(title) == L"升级提醒") {
-            return hwnd;
-        }
-    }
-    return nullptr;
-}
+using win32_testing::SimLog;
 
 class ClientWithFakePages {
 public:
@@ -53,12 +26,7 @@ public:
         m_probeOut = std::wstring(temp) + L"velkora-offer-probe-" +
                      std::to_wstring(GetCurrentProcessId()) + L".txt";
         DeleteFileW(m_probeOut.c_str());
-        // An upgrader started by an earlier test recorded its version in the session's data
-        // folder, and a client does not offer that version again.
-        wchar_t appData[MAX_PATH] = {};
-        if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData))) {
-            DeleteFileW((std::wstring(appData) + L"\\zu_vazez\\Upgrade\\LastUpgrade.ini").c_str());
-        }
+        win32_testing::ForgetLastUpgrade();
         // The client's environment, and so the upgrader's.
         SetEnvironmentVariableW(L"VELKORA_PROBE_OUT", m_probeOut.c_str());
     }
@@ -85,17 +53,9 @@ public:
         return true;
     }
 
-    // Accepts the offer with the box's one button.
-    bool AcceptOffer() {
-        HWND box = nullptr;
-        if (!win32_testing::PumpUntil([&] { return (box = OfferBox(m_process.dwProcessId)); },
-                                      60s)) {
-            return false;
-        }
-        return PostMessageW(box, WM_COMMAND, IDOK, 0) != FALSE;
-    }
+    bool AcceptOffer() { return win32_testing::AcceptUpgradeOffer(m_process.dwProcessId); }
 
-    std::string ProbeRecord() const { return ReadText(m_probeOut); }
+    std::string ProbeRecord() const { return win32_testing::ReadText(m_probeOut); }
     DWORD processId() const { return m_process.dwProcessId; }
 
     // The exit code once it ended, 12345 when it did not within the limit.
