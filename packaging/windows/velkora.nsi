@@ -158,4 +158,11 @@ Section Uninstall
     ; Only when empty: what the player keeps there stays, and the folder with it.
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    ; The page control's modes the client set for its own file name at its first page
+    ; (src/platform/win32/win32_browser_features.cpp): the player's other programs keep theirs.
+    !define FEATURE_CONTROL "Software\Microsoft\Internet Explorer\Main\FeatureControl"
+    DeleteRegValue HKCU "${FEATURE_CONTROL}\FEATURE_BROWSER_EMULATION" "velkora.exe"
+    DeleteRegValue HKCU "${FEATURE_CONTROL}\FEATURE_GPU_RENDERING" "velkora.exe"
+    DeleteRegValue HKCU "${FEATURE_CONTROL}\FEATURE_RESTRICT_FILEDOWNLOAD" "velkora.exe"
+    DeleteRegValue HKCU "${FEATURE_CONTROL}\FEATURE_DISABLE_NAVIGATION_SOUNDS" "velkora.exe"
 SectionEnd

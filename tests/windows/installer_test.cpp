@@ -330,6 +330,20 @@ TEST(InstallerUnderWine, InstalledClientShowsItsWindowsAndBlocksInstallAndUninst
     EXPECT_EQ(Reports("2").size(), 2u);
     EXPECT_EQ(Setting(installation.Settings(), L"Common", L"RunCount"), L"1")
         << "the installer's start of the client counts no run";
+
+    // The page control's mode, set for the program's name at its first page, goes with it.
+    const auto emulation = [] {
+        DWORD value = 0;
+        DWORD size = sizeof value;
+        return RegGetValueW(HKEY_CURRENT_USER,
+                            L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\"
+                            L"FEATURE_BROWSER_EMULATION",
+                            L"velkora.exe", RRF_RT_REG_DWORD, nullptr, &value,
+                            &size) == ERROR_SUCCESS;
+    };
+    EXPECT_TRUE(emulation());
+    ASSERT_TRUE(installation.Uninstall());
+    EXPECT_FALSE(emulation());
 }
 
 // The installed test build, started as the player does, with the offer accepted.
