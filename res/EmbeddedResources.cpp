@@ -2,10 +2,10 @@
 
 namespace res {
 
-const Embedded* FindEmbedded(int id, ResourceType type) {
+const Embedded* FindEmbedded(int id, ResourceType type, int scale) {
     const Embedded* found = nullptr;
     for (const Embedded* e = EmbeddedBegin(); e != EmbeddedEnd(); ++e) {
-        if (e->id != id || e->type != type) {
+        if (e->id != id || e->type != type || e->scale != scale) {
             continue;
         }
         if (type != ResourceType::Icon) {
@@ -19,9 +19,19 @@ const Embedded* FindEmbedded(int id, ResourceType type) {
     return found;
 }
 
-const Embedded* FindIcon(int id, int pixels) {
+const Embedded* FindIcon(int id, int pixels, int scale) {
     for (const Embedded* e = EmbeddedBegin(); e != EmbeddedEnd(); ++e) {
-        if (e->id == id && e->type == ResourceType::Icon && e->iconSize == pixels) {
+        if (e->id == id && e->type == ResourceType::Icon && e->iconSize == pixels &&
+            e->scale == scale) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+const Embedded* EmbeddedAt(const void* data) {
+    for (const Embedded* e = EmbeddedBegin(); e != EmbeddedEnd(); ++e) {
+        if (e->data == data) {
             return e;
         }
     }

@@ -1,9 +1,11 @@
 # Turns the resource manifest into a C++ source holding every file as a byte array and a table
 # keyed by id and type. Runs in script mode at build time (cmake -P), so it needs nothing but CMake:
-#   cmake -DMANIFEST=res/resources.txt -DRES_DIR=res -DOUTPUT=EmbeddedTable.cpp -P embed.cmake
+#   cmake -DMANIFEST=res/resources.txt -DRES_DIR=res -DOUTPUT=EmbeddedTable.cpp [-DTWICE=ON] -P embed.cmake
+# With TWICE each file's 2x render (twice.cmake) is embedded too, as the same id at scale 2.
 # The manifest names ids as resource_ids.h defines them, and the table uses those names, so that a
 # number is written down in one place only.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/twice.cmake)
 
 foreach(var MANIFEST RES_DIR OUTPUT)
     if(NOT DEFINED ${var})
@@ -19,6 +21,34 @@ foreach(id_line IN LISTS id_lines)
     string(REGEX MATCH "^#define[ \t]+([A-Z_][A-Z0-9_]*)" _ "${id_line}")
     list(APPEND known_ids ${CMAKE_MATCH_1})
 endforeach()
+
+# Appends one file to the arrays and the table.
+macro(embed_file id type icon_size scale name)
+    set(path "${RES_DIR}/${name}")
+    if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "${MANIFEST}: resource ${id} names a missing file '${name}'")
+    endif()
+    file(SIZE "${path}" size)
+    if(size EQUAL 0)
+        message(FATAL_ERROR "${MANIFEST}: resource ${id} is an empty file '${name}'")
+    endif()
+    file(READ "${path}" hex HEX)
+    # Sixteen bytes a line keeps the lines short and the regular expressions cheap.
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+    string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)"
+           "\\1\n" hex "${hex}")
+    if(${type} STREQUAL "BITMAP")
+        set(enum Bitmap)
+    elseif(${type} STREQUAL "PNG")
+        set(enum Png)
+    else()
+        set(enum Icon)
+    endif()
+    string(APPEND arrays "// ${name}\nconst unsigned char kData${index}[] = {\n${hex}\n};\n\n")
+    string(APPEND entries
+           "    {${id}, ResourceType::${enum}, ${icon_size}, ${scale}, \"${name}\", kData${index}, ${size}},\n")
+    math(EXPR index "${index} + 1")
+endmacro()
 
 file(STRINGS "${MANIFEST}" lines)
 set(arrays "")
@@ -42,30 +72,19 @@ foreach(line IN LISTS lines)
     if(NOT id IN_LIST known_ids)
         message(FATAL_ERROR "${MANIFEST}: '${id}' is not an id of resource_ids.h")
     endif()
-    set(path "${RES_DIR}/${name}")
-    if(NOT EXISTS "${path}")
-        message(FATAL_ERROR "${MANIFEST}: resource ${id} names a missing file '${name}'")
+    set(scales 1)
+    if(TWICE)
+        list(APPEND scales 2)
     endif()
-    file(SIZE "${path}" size)
-    if(size EQUAL 0)
-        message(FATAL_ERROR "${MANIFEST}: resource ${id} is an empty file '${name}'")
-    endif()
-    file(READ "${path}" hex HEX)
-    # Sixteen bytes a line keeps the lines short and the regular expressions cheap.
-    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
-    string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)"
-           "\\1\n" hex "${hex}")
-    if(type STREQUAL "BITMAP")
-        set(enum Bitmap)
-    elseif(type STREQUAL "PNG")
-        set(enum Png)
-    else()
-        set(enum Icon)
-    endif()
-    string(APPEND arrays "// ${name}\nconst unsigned char kData${index}[] = {\n${hex}\n};\n\n")
-    string(APPEND entries
-           "    {${id}, ResourceType::${enum}, ${icon_size}, \"${name}\", kData${index}, ${size}},\n")
-    math(EXPR index "${index} + 1")
+    foreach(scale IN LISTS scales)
+        set(file "${name}")
+        set(pixels ${icon_size})
+        if(scale EQUAL 2)
+            velkora_twice_of("${name}" file)
+            math(EXPR pixels "${icon_size} * 2")
+        endif()
+        embed_file(${id} ${type} ${pixels} ${scale} "${file}")
+    endforeach()
 endforeach()
 
 if(index EQUAL 0)

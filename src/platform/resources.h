@@ -33,16 +33,21 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 namespace plat {
 
 // A decoded image, 8 bits per channel, rows top down, pixels in memory order B, G, R, A
-// (straight alpha). Empty when the data is not a complete PNG.
+// (straight alpha). Empty when the data is not a complete PNG. width and height count pixels;
+// scale is how many of them make one logical pixel each way: 2 where the backend gave the
+// program's render at twice the size for the display's scale, whose logical size is then
+// width / scale by height / scale.
 struct ImageBgra {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
+    int scale = 1;
 };
 
 ImageBgra DecodePng(const void* data, std::size_t size);
 
-// A 32-bit top-down bitmap of the given pixels, selectable into a memory context.
+// A 32-bit top-down bitmap of the given pixels, selectable into a memory context, of the image's
+// logical size (its pixels kept where the backend draws at the image's scale).
 HBITMAP CreateBitmapFromBgra(const ImageBgra& image);
 
 }  // namespace plat

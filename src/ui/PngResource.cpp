@@ -22,9 +22,15 @@ bool LoadPngResource(HRSRC resource, HDC target) {
     }
     PremultiplyBgra(image);
     HBITMAP bitmap = plat::CreateBitmapFromBgra(image);
+    if (bitmap == nullptr) {
+        return true;
+    }
+    // A render at twice the size covers the same logical pixels as the 1x artwork.
+    const int width = image.width / image.scale;
+    const int height = image.height / image.scale;
     HDC source = CreateCompatibleDC(target);
     HGDIOBJ previous = SelectObject(source, bitmap);
-    AlphaBlend(target, 0, 0, image.width, image.height, source, 0, 0, image.width, image.height,
+    AlphaBlend(target, 0, 0, width, height, source, 0, 0, width, height,
                BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
     SelectObject(source, previous);
     DeleteDC(source);

@@ -125,7 +125,25 @@ int gtkui::DeviceScale(HWND__* w) {
 
 cairo_surface_t* gtkui::DeviceSurface(HWND__* w, cairo_format_t format, int width, int height) {
     const int scale = DeviceScale(w);
-    cairo_surface_t* surface = cairo_image_surface_create(format, width * scale, height * scale);
+    return ScaledSurface(format, width * scale, height * scale, scale);
+}
+
+int gtkui::DisplayScale() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr) {
+        return 1;
+    }
+    // X11 has one scale for the whole screen; a screen without a primary monitor (Xvfb) still
+    // has a first one.
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
+        monitor = gdk_display_get_monitor(display, 0);
+    }
+    return monitor != nullptr ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
+}
+
+cairo_surface_t* gtkui::ScaledSurface(cairo_format_t format, int width, int height, int scale) {
+    cairo_surface_t* surface = cairo_image_surface_create(format, width, height);
     cairo_surface_set_device_scale(surface, scale, scale);
     return surface;
 }

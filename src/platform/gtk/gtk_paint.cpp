@@ -25,6 +25,14 @@ void Rebind(HDC dc, cairo_surface_t* surface) {
     dc->cr = cairo_create(surface);
 }
 
+// Pixels per logical pixel of a bitmap's surface.
+int ScaleOf(cairo_surface_t* surface) {
+    double x = 1;
+    double y = 1;
+    cairo_surface_get_device_scale(surface, &x, &y);
+    return static_cast<int>(x);
+}
+
 double RgbPart(COLORREF color, int shift) { return ((color >> shift) & 0xFF) / 255.0; }
 
 void SetSourceColor(cairo_t* cr, COLORREF color) {
@@ -41,7 +49,8 @@ cairo_surface_t* Keyed(HBITMAP bitmap, COLORREF key) {
     }
     const int width = cairo_image_surface_get_width(bitmap->surface);
     const int height = cairo_image_surface_get_height(bitmap->surface);
-    cairo_surface_t* keyed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* keyed =
+        gtkui::ScaledSurface(CAIRO_FORMAT_ARGB32, width, height, ScaleOf(bitmap->surface));
     cairo_surface_flush(bitmap->surface);
     const unsigned char* from = cairo_image_surface_get_data(bitmap->surface);
     unsigned char* to = cairo_image_surface_get_data(keyed);
@@ -187,7 +196,11 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     if (width <= 0 || height <= 0) {
         return nullptr;
     }
-    return NewBitmap(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), 32);
+    // Compatible with the screen: its pixels, so artwork drawn here at twice the size stays so
+    // on its way to a window.
+    const int scale = gtkui::DisplayScale();
+    return NewBitmap(
+        gtkui::ScaledSurface(CAIRO_FORMAT_ARGB32, width * scale, height * scale, scale), 32);
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
@@ -231,8 +244,9 @@ int GetObjectW(HGDIOBJ object, int size, void* out) {
     }
     HBITMAP bitmap = static_cast<HBITMAP>(object);
     BITMAP info{};
-    info.bmWidth = cairo_image_surface_get_width(bitmap->surface);
-    info.bmHeight = cairo_image_surface_get_height(bitmap->surface);
+    const int scale = ScaleOf(bitmap->surface);
+    info.bmWidth = cairo_image_surface_get_width(bitmap->surface) / scale;
+    info.bmHeight = cairo_image_surface_get_height(bitmap->surface) / scale;
     info.bmWidthBytes = cairo_image_surface_get_stride(bitmap->surface);
     info.bmPlanes = 1;
     info.bmBitsPixel = static_cast<WORD>(bitmap->bitsPixel);

@@ -1,4 +1,7 @@
 // Resources come from the table compiled into the program; images are decoded with gdk-pixbuf.
+// Where the display's scale is even the bitmaps, the PNG and the icon come from the renders at
+// twice the size, kept at their pixels and drawn at their logical size: crisp on the display's
+// pixels. At scale 1 the 2x renders are never read.
 #include <cstring>
 #include <string>
 
@@ -83,12 +86,26 @@ int IdOf(LPCWSTR name) {
     return IS_INTRESOURCE(name) ? static_cast<int>(reinterpret_cast<std::uintptr_t>(name)) : -1;
 }
 
+// 2 where the display's pixels divide into 2x2 per pixel of the 2x renders, else 1 (at scale 3
+// the 1x artwork's pixels are tripled evenly, the 2x renders' would not be).
+int ArtScale() { return gtkui::DisplayScale() % 2 == 0 ? 2 : 1; }
+
+// The render of the resource for the display, the 1x one where there is no other.
+const res::Embedded* FindForDisplay(int id, res::ResourceType type) {
+    const int scale = ArtScale();
+    const res::Embedded* found = scale != 1 ? res::FindEmbedded(id, type, scale) : nullptr;
+    return found != nullptr ? found : res::FindEmbedded(id, type);
+}
+
 }  // namespace
 
 HRSRC FindResourceW(HMODULE, LPCWSTR name, LPCWSTR type) {
     bool known = false;
     const res::ResourceType kind = TypeOf(type, &known);
-    const res::Embedded* found = known ? res::FindEmbedded(IdOf(name), kind) : nullptr;
+    // An icon's bytes are one of its sizes, as Windows' group entry: not the display's render.
+    const res::Embedded* found = !known                          ? nullptr
+                                 : kind == res::ResourceType::Icon ? res::FindEmbedded(IdOf(name), kind)
+                                                                   : FindForDisplay(IdOf(name), kind);
     return reinterpret_cast<HRSRC>(const_cast<res::Embedded*>(found));
 }
 
@@ -107,19 +124,26 @@ DWORD SizeofResource(HMODULE, HRSRC resource) {
 }
 
 HBITMAP LoadBitmapW(HINSTANCE, LPCWSTR name) {
-    const res::Embedded* found = res::FindEmbedded(IdOf(name), res::ResourceType::Bitmap);
+    const res::Embedded* found = FindForDisplay(IdOf(name), res::ResourceType::Bitmap);
     GdkPixbuf* pixbuf = found != nullptr ? Decode(found->data, found->size) : nullptr;
     if (pixbuf == nullptr) {
         return nullptr;
     }
     const int width = gdk_pixbuf_get_width(pixbuf);
     const int height = gdk_pixbuf_get_height(pixbuf);
+    if (width % found->scale != 0 || height % found->scale != 0) {
+        g_object_unref(pixbuf);
+        return nullptr;  // no whole logical size
+    }
+    // Copied pixel for pixel, and only then given its scale: painted onto a surface of scale 2
+    // the pixbuf would be stretched to twice the size and smoothed, key colour into its edges.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
+    cairo_surface_set_device_scale(surface, found->scale, found->scale);
     g_object_unref(pixbuf);
     auto* bitmap = new HBITMAP__;
     bitmap->surface = surface;
@@ -128,9 +152,14 @@ HBITMAP LoadBitmapW(HINSTANCE, LPCWSTR name) {
 }
 
 HICON LoadIconW(HINSTANCE, LPCWSTR name) {
+    // Each size at the display's scale, for the window manager's and the tray's icons.
+    const int scale = ArtScale();
     GList* pixbufs = nullptr;
-    for (int pixels : kIconSizes) {
-        const res::Embedded* image = res::FindIcon(IdOf(name), pixels);
+    for (int size : kIconSizes) {
+        const res::Embedded* image = res::FindIcon(IdOf(name), size * scale, scale);
+        if (image == nullptr) {
+            image = res::FindIcon(IdOf(name), size);
+        }
         if (GdkPixbuf* pixbuf = image != nullptr ? Decode(image->data, image->size) : nullptr) {
             pixbufs = g_list_append(pixbufs, pixbuf);
         }
@@ -161,6 +190,9 @@ ImageBgra DecodePng(const void* data, std::size_t size) {
     if (pixbuf == nullptr) {
         return image;
     }
+    // The program's own render at twice the size, as FindResourceW chose it for the display.
+    const res::Embedded* embedded = res::EmbeddedAt(data);
+    image.scale = embedded != nullptr ? embedded->scale : 1;
     GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(pixbuf) ? g_object_ref(pixbuf)
                                                        : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
     image.width = gdk_pixbuf_get_width(rgba);
@@ -184,10 +216,13 @@ ImageBgra DecodePng(const void* data, std::size_t size) {
 }
 
 HBITMAP CreateBitmapFromBgra(const ImageBgra& image) {
-    HBITMAP bitmap = CreateCompatibleBitmap(nullptr, image.width, image.height);
-    if (bitmap == nullptr) {
+    if (image.width <= 0 || image.height <= 0 || image.scale < 1 || image.width % image.scale != 0 ||
+        image.height % image.scale != 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         return nullptr;
     }
+    auto* bitmap = new HBITMAP__;
+    bitmap->surface = gtkui::ScaledSurface(CAIRO_FORMAT_ARGB32, image.width, image.height, image.scale);
     const int stride = cairo_image_surface_get_stride(bitmap->surface);
     unsigned char* data = cairo_image_surface_get_data(bitmap->surface);
     for (int y = 0; y < image.height; ++y) {

@@ -60,7 +60,10 @@ struct GdiHeader {
 
 struct HBITMAP__ {
     GdiHeader header{GdiKind::kBitmap};
-    cairo_surface_t* surface = nullptr;  // RGB24 for resource bitmaps, ARGB32 for memory ones
+    // RGB24 for resource bitmaps, ARGB32 for memory ones. Its device scale is its pixels per
+    // logical pixel: the display's for memory bitmaps, 2 for the artwork rendered at twice the
+    // size, else 1; the program sees the logical size.
+    cairo_surface_t* surface = nullptr;
     int bitsPixel = 32;
     cairo_surface_t* keyed = nullptr;  // the surface with the key colour cut out, made once
     COLORREF keyedWith = 0;
@@ -115,6 +118,11 @@ void ForgetInput(HWND hwnd);
 int DeviceScale(HWND__* w);
 // An image surface of the window's device pixels that takes logical coordinates.
 cairo_surface_t* DeviceSurface(HWND__* w, cairo_format_t format, int width, int height);
+// The display's pixels per logical pixel, for what belongs to no window yet (memory bitmaps,
+// which artwork to load); 1 before the display is open.
+int DisplayScale();
+// An image surface of width x height pixels, scale of them to a logical pixel each way.
+cairo_surface_t* ScaledSurface(cairo_format_t format, int width, int height, int scale);
 
 // The window's shape from its colour key or its alpha, so that see-through pixels are also
 // click-through, with or without a compositor. The content holds the window's pixels of the

@@ -41,13 +41,20 @@ struct Chain {
     static std::int32_t Callback(void* user, std::int32_t id, std::int32_t event,
                                  std::int32_t value, std::intptr_t extra) {
         auto* c = static_cast<Chain*>(user);
+        // Once the first task is posted the test may see it finish and end, taking the chain with
+        // it while this callback still runs: nothing of the chain is read after that post.
+        const bool chained = event == c->on && id == 1;
+        CDownloadPool* pool = c->pool;
+        const DownloadTask next = c->next;
+        const int count = c->count;
+        const bool start = c->start;
         Recorder::Callback(c->recorder, id, event, value, extra);
-        if (event == c->on && id == 1) {
-            if (c->start) {
-                c->pool->Start();
+        if (chained) {
+            if (start) {
+                pool->Start();
             }
-            for (int i = 0; i < c->count; ++i) {
-                c->pool->PostTask(c->next);
+            for (int i = 0; i < count; ++i) {
+                pool->PostTask(next);
             }
         }
         return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -144,31 +145,39 @@ const BitmapCase kBitmaps[] = {
     {183, 8, 12, "progress fill"},
 };
 
+// The 1x renders, and those at twice the size that a display of scale 2 gets.
+constexpr int kScales[] = {1, 2};
+
 TEST(EmbeddedResources, EveryBitmapIsA24BitBottomUpBmpOfItsLayoutSize) {
-    for (const BitmapCase& c : kBitmaps) {
-        SCOPED_TRACE(std::to_string(c.id) + " " + c.what);
-        const Embedded* e = FindEmbedded(c.id, ResourceType::Bitmap);
-        ASSERT_NE(e, nullptr);
-        Bmp bmp;
-        ASSERT_TRUE(ReadBmp(*e, &bmp));
-        EXPECT_EQ(bmp.width, c.width);
-        EXPECT_EQ(bmp.height, c.height);
+    for (const int scale : kScales) {
+        for (const BitmapCase& c : kBitmaps) {
+            SCOPED_TRACE(std::to_string(c.id) + " " + c.what + " at scale " + std::to_string(scale));
+            const Embedded* e = FindEmbedded(c.id, ResourceType::Bitmap, scale);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->scale, scale);
+            Bmp bmp;
+            ASSERT_TRUE(ReadBmp(*e, &bmp));
+            EXPECT_EQ(bmp.width, c.width * scale);
+            EXPECT_EQ(bmp.height, c.height * scale);
+        }
     }
 }
 
 // A soft edge mixed into the key colour leaves pink pixels that the colour key does not remove.
 TEST(EmbeddedResources, NoBitmapHasAFringeNearTheKeyColour) {
-    for (const BitmapCase& c : kBitmaps) {
-        SCOPED_TRACE(std::to_string(c.id) + " " + c.what);
-        Bmp bmp;
-        ASSERT_TRUE(ReadBmp(*FindEmbedded(c.id, ResourceType::Bitmap), &bmp));
-        for (int y = 0; y < bmp.height; ++y) {
-            for (int x = 0; x < bmp.width; ++x) {
-                const std::uint32_t px = bmp.At(x, y);
-                const int r = px >> 16, g = (px >> 8) & 0xFF, b = px & 0xFF;
-                const bool pinkish = r > 150 && b > 150 && g < r - 40 && g < b - 40;
-                ASSERT_FALSE(pinkish && px != kKey)
-                    << "pixel (" << x << ", " << y << ") is " << std::hex << px;
+    for (const int scale : kScales) {
+        for (const BitmapCase& c : kBitmaps) {
+            SCOPED_TRACE(std::to_string(c.id) + " " + c.what + " at scale " + std::to_string(scale));
+            Bmp bmp;
+            ASSERT_TRUE(ReadBmp(*FindEmbedded(c.id, ResourceType::Bitmap, scale), &bmp));
+            for (int y = 0; y < bmp.height; ++y) {
+                for (int x = 0; x < bmp.width; ++x) {
+                    const std::uint32_t px = bmp.At(x, y);
+                    const int r = px >> 16, g = (px >> 8) & 0xFF, b = px & 0xFF;
+                    const bool pinkish = r > 150 && b > 150 && g < r - 40 && g < b - 40;
+                    ASSERT_FALSE(pinkish && px != kKey)
+                        << "pixel (" << x << ", " << y << ") is " << std::hex << px;
+                }
             }
         }
     }
@@ -191,18 +200,20 @@ TEST(EmbeddedResources, KeyColourOnlyWhereTransparencyIsMeant) {
         {140, 0, 0, true, "game icon: round medallion"},
         {140, 16, 16, false, "game icon: its middle"},
     };
-    for (const KeyCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.id) + ": " + c.why);
-        Bmp bmp;
-        ASSERT_TRUE(ReadBmp(*FindEmbedded(c.id, ResourceType::Bitmap), &bmp));
-        EXPECT_EQ(bmp.At(c.x, c.y) == kKey, c.key);
-    }
-    Bmp back;
-    ASSERT_TRUE(ReadBmp(*FindEmbedded(136, ResourceType::Bitmap), &back));
-    for (int y = 0; y < back.height; ++y) {
-        for (int x = 0; x < back.width; ++x) {
-            ASSERT_EQ(back.At(x, y), kKey)
-                << "login background must be all key colour at (" << x << ", " << y << ")";
+    for (const int scale : kScales) {
+        for (const KeyCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.id) + ": " + c.why + " at scale " + std::to_string(scale));
+            Bmp bmp;
+            ASSERT_TRUE(ReadBmp(*FindEmbedded(c.id, ResourceType::Bitmap, scale), &bmp));
+            EXPECT_EQ(bmp.At(c.x * scale, c.y * scale) == kKey, c.key);
+        }
+        Bmp back;
+        ASSERT_TRUE(ReadBmp(*FindEmbedded(136, ResourceType::Bitmap, scale), &back));
+        for (int y = 0; y < back.height; ++y) {
+            for (int x = 0; x < back.width; ++x) {
+                ASSERT_EQ(back.At(x, y), kKey) << "login background must be all key colour at ("
+                                               << x << ", " << y << "), scale " << scale;
+            }
         }
     }
 }
@@ -213,40 +224,118 @@ TEST(EmbeddedResources, HoverBitmapsDifferFromNormal) {
         {171, 175}, {138, 158}, {142, 161}, {141, 160}, {143, 162}, {137, 157},
         {147, 165}, {139, 159}, {144, 163}, {145, 167}, {146, 164},
     };
-    for (const auto& [normal, hover] : pairs) {
-        SCOPED_TRACE(std::to_string(normal) + " / " + std::to_string(hover));
-        const Embedded* a = FindEmbedded(normal, ResourceType::Bitmap);
-        const Embedded* b = FindEmbedded(hover, ResourceType::Bitmap);
-        ASSERT_NE(a, nullptr);
-        ASSERT_NE(b, nullptr);
-        ASSERT_EQ(a->size, b->size);
-        EXPECT_FALSE(std::equal(a->data, a->data + a->size, b->data));
+    for (const int scale : kScales) {
+        for (const auto& [normal, hover] : pairs) {
+            SCOPED_TRACE(std::to_string(normal) + " / " + std::to_string(hover) + " at scale " +
+                         std::to_string(scale));
+            const Embedded* a = FindEmbedded(normal, ResourceType::Bitmap, scale);
+            const Embedded* b = FindEmbedded(hover, ResourceType::Bitmap, scale);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            ASSERT_EQ(a->size, b->size);
+            EXPECT_FALSE(std::equal(a->data, a->data + a->size, b->data));
+        }
     }
 }
 
-TEST(EmbeddedResources, LoginArtworkIsA1024By700RgbaPng) {
-    const Embedded* e = FindEmbedded(170, ResourceType::Png);
-    ASSERT_NE(e, nullptr);
-    PngHeader h{};
-    ASSERT_TRUE(ReadPngHeader(*e, &h));
-    EXPECT_EQ(h.width, 1024u);
-    EXPECT_EQ(h.height, 700u);
-    EXPECT_EQ(h.depth, 8);
-    EXPECT_EQ(h.colourType, 6);
+// How a bitmap's 2x render agrees with its 1x one, logical pixel by logical pixel, where the 1x
+// pixel and its neighbours are all cut out (key) or all drawn: cut out, the 2x block of four must
+// be cut out too; drawn, the block's mean is close to the 1x pixel (a curve's edge may leave a
+// pixel of the 2x block cut out that the 1x pixel covered a sliver of: such blocks are skipped).
+struct TwinAgreement {
+    int drawnWhereCutOut = 0;
+    int compared = 0;
+    double meanDifference = 0;  // per channel, over the compared pixels
+};
+
+TwinAgreement Compare(const Bmp& one, const Bmp& two) {
+    TwinAgreement agreement;
+    long difference = 0;
+    for (int y = 0; y < one.height; ++y) {
+        for (int x = 0; x < one.width; ++x) {
+            int keyAround = 0;
+            int around = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (x + dx >= 0 && x + dx < one.width && y + dy >= 0 && y + dy < one.height) {
+                        ++around;
+                        keyAround += one.At(x + dx, y + dy) == kKey;
+                    }
+                }
+            }
+            int blockKeys = 0;
+            int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const std::uint32_t px = two.At(2 * x + dx, 2 * y + dy);
+                    blockKeys += px == kKey;
+                    for (int c = 0; c < 3; ++c) {
+                        sum[c] += static_cast<int>(px >> (16 - 8 * c) & 0xFF);
+                    }
+                }
+            }
+            if (keyAround == around) {
+                agreement.drawnWhereCutOut += blockKeys != 4;
+            } else if (keyAround == 0 && blockKeys == 0) {
+                const std::uint32_t px = one.At(x, y);
+                for (int c = 0; c < 3; ++c) {
+                    difference += std::abs(sum[c] / 4 - static_cast<int>(px >> (16 - 8 * c) & 0xFF));
+                }
+                ++agreement.compared;
+            }
+        }
+    }
+    agreement.meanDifference =
+        agreement.compared > 0 ? static_cast<double>(difference) / (3.0 * agreement.compared) : 0;
+    return agreement;
 }
 
-TEST(EmbeddedResources, ProgramIconHasEverySize) {
-    for (int size : {16, 24, 32, 48}) {
-        SCOPED_TRACE(size);
-        const Embedded* e = FindIcon(151, size);
+// The 2x set is drawn anew from the sources, so only this ties a bitmap's 2x render to its 1x
+// one: scaled down it is the same picture in the same place, cut out where the 1x one is (a
+// backdrop cropped at the wrong place or a shape drawn shifted shows here).
+TEST(EmbeddedResources, EachTwiceSizeBitmapScaledDownIsItsOneTimesRender) {
+    for (const BitmapCase& c : kBitmaps) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.what);
+        Bmp one;
+        Bmp two;
+        ASSERT_TRUE(ReadBmp(*FindEmbedded(c.id, ResourceType::Bitmap, 1), &one));
+        ASSERT_TRUE(ReadBmp(*FindEmbedded(c.id, ResourceType::Bitmap, 2), &two));
+        ASSERT_EQ(two.width, 2 * one.width);
+        const TwinAgreement agreement = Compare(one, two);
+        EXPECT_EQ(agreement.drawnWhereCutOut, 0);
+        EXPECT_LE(agreement.meanDifference, 6.0);
+    }
+}
+
+TEST(EmbeddedResources, LoginArtworkIsA1024By700RgbaPngAtEachScale) {
+    for (const int scale : kScales) {
+        SCOPED_TRACE(scale);
+        const Embedded* e = FindEmbedded(170, ResourceType::Png, scale);
         ASSERT_NE(e, nullptr);
         PngHeader h{};
         ASSERT_TRUE(ReadPngHeader(*e, &h));
-        EXPECT_EQ(h.width, static_cast<std::uint32_t>(size));
-        EXPECT_EQ(h.height, static_cast<std::uint32_t>(size));
+        EXPECT_EQ(h.width, 1024u * scale);
+        EXPECT_EQ(h.height, 700u * scale);
+        EXPECT_EQ(h.depth, 8);
         EXPECT_EQ(h.colourType, 6);
     }
+}
+
+TEST(EmbeddedResources, ProgramIconHasEverySizeAtEachScale) {
+    for (const int scale : kScales) {
+        for (int size : {16, 24, 32, 48}) {
+            SCOPED_TRACE(std::to_string(size) + " at scale " + std::to_string(scale));
+            const Embedded* e = FindIcon(151, size * scale, scale);
+            ASSERT_NE(e, nullptr);
+            PngHeader h{};
+            ASSERT_TRUE(ReadPngHeader(*e, &h));
+            EXPECT_EQ(h.width, static_cast<std::uint32_t>(size * scale));
+            EXPECT_EQ(h.height, static_cast<std::uint32_t>(size * scale));
+            EXPECT_EQ(h.colourType, 6);
+        }
+    }
     EXPECT_EQ(FindIcon(151, 20), nullptr);
+    EXPECT_EQ(FindIcon(151, 96), nullptr) << "96 pixels is the 2x render's, not a 1x size";
     const Embedded* best = FindEmbedded(151, ResourceType::Icon);
     ASSERT_NE(best, nullptr);
     EXPECT_EQ(best->iconSize, 48);
@@ -260,16 +349,22 @@ TEST(EmbeddedResources, LookupMatchesIdAndTypeTogether) {
     for (const auto& [id, type] : missing) {
         EXPECT_EQ(FindEmbedded(id, type), nullptr) << id;
     }
-    const Embedded* e = FindEmbedded(148, ResourceType::Bitmap);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->id, 148);
-    EXPECT_EQ(e->type, ResourceType::Bitmap);
+    EXPECT_EQ(FindEmbedded(148, ResourceType::Bitmap, 3), nullptr) << "no 3x renders";
+    for (const int scale : kScales) {
+        const Embedded* e = FindEmbedded(148, ResourceType::Bitmap, scale);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->id, 148);
+        EXPECT_EQ(e->type, ResourceType::Bitmap);
+        EXPECT_EQ(e->scale, scale);
+        EXPECT_EQ(res::EmbeddedAt(e->data), e) << "the render known by its bytes";
+    }
+    EXPECT_EQ(res::EmbeddedAt(kBitmaps), nullptr);
 }
 
 TEST(EmbeddedResources, NoIdAndTypeIsListedTwice) {
     std::set<std::pair<int, int>> seen;
     for (const Embedded* e = res::EmbeddedBegin(); e != res::EmbeddedEnd(); ++e) {
-        const int sub = e->type == ResourceType::Icon ? e->iconSize : 0;
+        const int sub = (e->type == ResourceType::Icon ? e->iconSize : 0) * 4 + e->scale;
         const auto key = std::make_pair(e->id * 4 + static_cast<int>(e->type), sub);
         EXPECT_TRUE(seen.insert(key).second) << e->name << " repeats id " << e->id;
     }
@@ -429,8 +524,8 @@ TEST(WindowsResourceScript, NamesTheEmbeddedFiles) {
     // Without the ids windres would take every name for a string id, and compile without a word.
     EXPECT_TRUE(script.includesIds);
     for (const Embedded* e = res::EmbeddedBegin(); e != res::EmbeddedEnd(); ++e) {
-        if (e->type == ResourceType::Icon) {
-            continue;
+        if (e->type == ResourceType::Icon || e->scale != 1) {
+            continue;  // the Windows build draws the 1x renders alone
         }
         const auto found = script.files.find({e->id, e->type});
         ASSERT_NE(found, script.files.end())
@@ -449,7 +544,7 @@ TEST(WindowsResourceScript, IconFileHoldsTheEmbeddedSizes) {
     const ResourceScript script = ScriptReader().Read();
     std::set<int> embeddedIcons;
     for (const Embedded* e = res::EmbeddedBegin(); e != res::EmbeddedEnd(); ++e) {
-        if (e->type == ResourceType::Icon) {
+        if (e->type == ResourceType::Icon && e->scale == 1) {
             embeddedIcons.insert(e->id);
         }
     }
@@ -473,7 +568,7 @@ TEST(WindowsResourceScript, IconFileHoldsTheEmbeddedSizes) {
         }
         std::set<int> embedded;
         for (const Embedded* e = res::EmbeddedBegin(); e != res::EmbeddedEnd(); ++e) {
-            if (e->type == ResourceType::Icon && e->id == id) {
+            if (e->type == ResourceType::Icon && e->id == id && e->scale == 1) {
                 embedded.insert(e->iconSize);
             }
         }
