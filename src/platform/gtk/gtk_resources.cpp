@@ -131,6 +131,7 @@ HBITMAP LoadBitmapW(HINSTANCE, LPCWSTR name) {
     cairo_paint(cr);
     cairo_destroy(cr);
     g_object_unref(pixbuf);
+    gtkui::ReleaseFreedMemoryWhenIdle();
     auto* bitmap = new HBITMAP__;
     bitmap->surface = surface;
     bitmap->bitsPixel = 24;
