@@ -2,7 +2,8 @@
 # What the client's main thread does before its login page is asked for, next to the minimal
 # WebKitGTK window (bench/client_startup.sh), in counts that a loaded machine does not change:
 # - system calls of the main thread up to the first web process's start (its bubblewrap), with
-#   the synced writes, the files opened (shared libraries apart) and the processes started;
+#   the synced writes, the files opened (shared libraries apart) and the processes started (each
+#   counted once, whatever it tried to run);
 # - instructions of the main thread up to the first load request (webkit_web_view_load_uri; the
 #   client's first is its view's blank page, a million instructions before the login page's).
 # Runs under a private Xvfb and in a private network namespace, against platform-sim, with strace
@@ -41,13 +42,13 @@ trace() {
     awk -v what="$1" -v mark="$web_process_start" '
         NR == 1 {main = $1}
         index($0, mark) {exit}
-        $3 ~ /^execve\(/ && $1 != main && $0 !~ /ENOENT/ {started++}
-        $1 != main {next}
+        $3 ~ /^execve\(/ && $1 != main {started[$1]}
+        $1 != main || $3 ~ /^<\.\.\./ {next}
         {calls++}
         $3 ~ /^(fsync|fdatasync)\(/ {synced++}
         $3 ~ /^openat\(/ && $0 !~ /\.so[."]/ {opened++}
         END {printf "  %-15s %5d system calls, %d synced writes, %d files opened, %d programs started\n",
-             what ":", calls, synced, opened, started}' "$work/$1.strace"
+             what ":", calls, synced, opened, length(started)}' "$work/$1.strace"
 }
 instructions() {
     run_until "$work/$1.cg.1-01" "" valgrind --tool=callgrind --separate-threads=yes \
