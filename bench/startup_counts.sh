@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the client's main thread does before its login page is asked for, next to the minimal
 # WebKitGTK window (bench/client_startup.sh), in counts that a loaded machine does not change:
-# - system calls of the main thread up to the first web process's start (its bubblewrap), with
+# - system calls of the main thread up to the first web process's start (its bubblewrap), but for
+#   getpid, which the GL library calls a varying few thousand times from run to run; with
 #   the synced writes, the files opened (shared libraries apart) and the processes started (each
 #   counted once, whatever it tried to run);
 # - instructions of the main thread up to the first load request (webkit_web_view_load_uri; the
@@ -43,7 +44,7 @@ trace() {
         NR == 1 {main = $1}
         index($0, mark) {exit}
         $3 ~ /^execve\(/ && $1 != main {started[$1]}
-        $1 != main || $3 ~ /^<\.\.\./ {next}
+        $1 != main || $3 ~ /^(<\.\.\.|getpid\()/ {next}
         {calls++}
         $3 ~ /^(fsync|fdatasync)\(/ {synced++}
         $3 ~ /^openat\(/ && $0 !~ /\.so[."]/ {opened++}
