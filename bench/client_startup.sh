@@ -16,11 +16,6 @@ build="${1:-build/release}"
 rounds="${2:-7}"
 idle_seconds="${3:-60}"
 
-if [ -z "${VELKORA_BENCH_PRIVATE:-}" ]; then
-    cmake --build "$build" -j2 --target velkora platform-sim velkora_minimal_webkit_window >/dev/null
-    VELKORA_BENCH_PRIVATE=1 exec tests/e2e/in-private-network.sh "$0" "$@"
-fi
-
 . bench/startup_session.sh
 
 descendants() {

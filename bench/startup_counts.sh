@@ -13,10 +13,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
 
-if [ -z "${VELKORA_BENCH_PRIVATE:-}" ]; then
-    cmake --build "$build" -j2 --target velkora platform-sim velkora_minimal_webkit_window >/dev/null
-    VELKORA_BENCH_PRIVATE=1 exec tests/e2e/in-private-network.sh "$0" "$@"
-fi
 . bench/startup_session.sh
 
 # Runs "$@" in the background until the file holds the text (or exists, without one), then

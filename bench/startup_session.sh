@@ -1,7 +1,12 @@
-# Sourced by the start-up benchmarks, inside their private network namespace, with $build set: a
-# work folder with a copy of the client, a private Xvfb, HOME and data folder, and platform-sim
-# answering; everything started goes when the script ends. Then the polls that tell the client's
-# login pair and the minimal window shown.
+# Sourced by the start-up benchmarks from the project's folder, with $build set and the script's
+# arguments in place. First the programs are built and the script runs again in a private network
+# namespace; there, a work folder with a copy of the client, a private Xvfb, HOME and data folder,
+# and platform-sim answering; everything started goes when the script ends. Then the polls that
+# tell the client's login pair and the minimal window shown.
+if [ -z "${VELKORA_BENCH_PRIVATE:-}" ]; then
+    cmake --build "$build" -j2 --target velkora platform-sim velkora_minimal_webkit_window >/dev/null
+    VELKORA_BENCH_PRIVATE=1 exec tests/e2e/in-private-network.sh "$0" "$@"
+fi
 work="$(mktemp -d)"
 pids=""
 cleanup() {
