@@ -16,32 +16,8 @@ build="${1:-build/release}"
 rounds="${2:-7}"
 idle_seconds="${3:-60}"
 
-if [ -z "${VELKORA_BENCH_PRIVATE:-}" ]; then
-    cmake --build "$build" -j2 --target velkora platform-sim velkora_minimal_webkit_window >/dev/null
-    VELKORA_BENCH_PRIVATE=1 exec tests/e2e/in-private-network.sh "$0" "$@"
-fi
+. bench/startup_session.sh
 
-work="$(mktemp -d)"
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/app" "$work/home" "$work/data" "$work/minimal"
-cp "$build/src/app/velkora" "$work/app/velkora"
-
-read -r display < <(Xvfb -displayfd 1 -screen 0 1400x900x24 -nolisten tcp 2>/dev/null &
-    echo "$!" >"$work/xvfb.pid")
-pids="$(cat "$work/xvfb.pid")"
-export DISPLAY=":$display" HOME="$work/home" XDG_DATA_HOME="$work/data"
-"$build/tools/platform-sim/platform-sim" --log "$work/sim.log" --ready-file "$work/ready" \
-    >/dev/null 2>&1 &
-pids="$pids $!"
-until [ -s "$work/ready" ]; do sleep 0.05; done
-
-now_ms() { date +%s%3N; }
 descendants() {
     echo "$1"
     local child
@@ -62,18 +38,6 @@ pss_of_tree() {
         END {printf "%-16s PSS %4d MiB, RSS %4d MiB  (PSS per process, MiB:%s)\n",
              what, pss / 1024, rss / 1024, list > "/dev/stderr"; print pss}'
 }
-# Polls until the command succeeds; 120 s at most (a loaded machine starts slowly).
-wait_for() {
-    local deadline=$(($(now_ms) + 120000))
-    until "$@"; do
-        [ "$(now_ms)" -lt "$deadline" ] || { echo "bench: timed out: $*" >&2; exit 1; }
-        sleep 0.02
-    done
-}
-login_revealed() {
-    [ "$(xwininfo -root -tree | grep -c '("velkora" "Velkora")  1024x700+188+100')" -ge 2 ]
-}
-minimal_shown() { xwininfo -root -tree | grep -q '"minimal": ("velkora_minimal_webkit_window"'; }
 settle() { sleep 2; }  # lets the page's late resources and the activation report finish
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
@@ -91,8 +55,7 @@ run_client() {
     pss_of_tree "  client" "$client" 2>&1 >>"$work/client.pss"
     kill "$client"
     wait "$client" 2>/dev/null || true
-    [ -n "$address" ] || address="http://127.0.0.1:47801$(grep -m1 'GET /controller/client.php' \
-        "$work/sim.log" | cut -d' ' -f4)"
+    [ -n "$address" ] || address="$(page_address)"
 }
 run_minimal() {
     local start minimal

@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  # test and benchmark libraries
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # test and benchmark libraries, and the tracer and instruction counter of the start-up's counts
+  googletest libgtest-dev libgmock-dev libbenchmark-dev strace valgrind
   # HTTP client, and the in-process server used by tests and the platform stand-in
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev ca-certificates curl
   # windows, painting and the browser engine, and the sandbox its web processes run in

@@ -126,15 +126,18 @@ LRESULT MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 namespace {
 
 // The login page is asked for as early as the windows allow, since WebKit's processes start with
-// that request; the client's own work (the artwork, the background window) goes on while they
-// start.
+// that request; the client's own work (the run count's write, the artwork, the background window)
+// goes on while they start.
 void RunClient() {
     CFormLogin& login = g_module.m_formLogin;
-    // What the profile checks before the first web process may start runs while the login
-    // window is made.
+    // What the profile checks before the first web process may start runs while the engine
+    // opens its display and the login window is made.
     OpenBrowserProfile();
     login.SetRect(RECT{0, 0, 1024, 700});
     login.OnCreate();
+    // Written once the page is asked for: the sync waits on the disk while the web processes
+    // start.
+    g_module.SaveRunCount();
     PlaceHidden(login, g_module.IsTopMost());
     g_module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
     g_module.m_formBack.OnCreate();
@@ -150,6 +153,7 @@ int Run() {
     if (!install && !uninstall && !HasSwitch(L"/ShowDeskTop")) {
         RunClient();
     } else {
+        g_module.SaveRunCount();
         // The report's completion closes the hidden login window, so the window is made before
         // the report can finish, even when the request fails at once.
         CFormLogin& login = g_module.m_formLogin;

@@ -6,12 +6,14 @@
 #include "base/Folders.h"
 #include "net/DownloadPool.h"
 
-CGlobalModule::CGlobalModule() {
+CGlobalModule::CGlobalModule(RunCountWrite write) : m_runCountWrite(write) {
     Reset();
     m_pTaskPool.reset(new (std::nothrow) CDownloadPool);
 }
 
 CGlobalModule::~CGlobalModule() {
+    // A start that ended before its windows (no display) has still counted.
+    SaveRunCount();
     // The workers' callbacks reach this object, so they end before any member goes.
     if (m_pTaskPool) {
         m_pTaskPool->Stop();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/BuildOptions.h"
+#include "base/SettingsFile.h"
 #include "platform/resources.h"
 #include "platform/window.h"
 #include "stats/StatisticsReporter.h"
@@ -22,7 +23,11 @@ class CDownloadPool;
 
 class CGlobalModule : public CMessageFilter, public ClientHost, public ReportHost {
 public:
-    CGlobalModule();
+    // When the run count reaches the settings file: at once, or when SaveRunCount is called (the
+    // program's start-up, which asks for the login page first), holding the file's lock until
+    // then, which blocks every other thread's settings too.
+    enum class RunCountWrite { AtOnce, WhenSaved };
+    explicit CGlobalModule(RunCountWrite write = RunCountWrite::AtOnce);
     ~CGlobalModule() override;
     CGlobalModule(const CGlobalModule&) = delete;
     CGlobalModule& operator=(const CGlobalModule&) = delete;
@@ -39,9 +44,12 @@ public:
     // no player, the version file not yet asked for. The pool keeps its workers.
     void Reset();
 
-    // Launch parameters and run counter.
+    // Launch parameters and run counter. Counting reads the stored count under the settings
+    // file's lock and keeps the lock until the new count is written (a synced replace of the
+    // file), so that a second client started at once counts after this one.
     void LoadLaunchParameters();
     int CountRun();
+    void SaveRunCount();
     bool IsActivated() const override;
     void SetActivated() override;
     std::wstring GetLoginUrl() const override { return m_strLoginUrl; }
@@ -95,7 +103,9 @@ public:
     std::wstring m_strGameServer;
 
 private:
+    const RunCountWrite m_runCountWrite;
     int m_nRunCount = 0;
+    std::unique_ptr<IniLock> m_runCountLock;  // held while the count is not yet written
     std::unique_ptr<CFormGame> m_retiredGame;
 };
 

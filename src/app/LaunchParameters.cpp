@@ -15,6 +15,7 @@ std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 }  // namespace
 
 void CGlobalModule::LoadLaunchParameters() {
+    SaveRunCount();
     m_nRunCount = 0;
     m_strLoginUrl = addresses::LoginPage();
     m_strVersionCheckUrl = IniGetString(L"Common", L"VersionCheck", addresses::VersionFile());
@@ -50,13 +51,23 @@ int CGlobalModule::CountRun() {
         return 0;
     }
     // A negative or saturated count in the file must neither wrap nor land on 0, which means
-    // "not counted" and would count the run twice. Under the lock, two clients started at once
-    // count two runs.
-    const IniLock lock;
+    // "not counted" and would count the run twice. Under the lock, held until the count is
+    // written, two clients started at once count two runs.
+    m_runCountLock = std::make_unique<IniLock>();
     const int stored = IniGetInt(L"Common", L"RunCount", 0);
     m_nRunCount = stored < 0 ? 1 : stored == std::numeric_limits<int>::max() ? stored : stored + 1;
-    IniSetString(L"Common", L"RunCount", std::to_wstring(m_nRunCount));
+    if (m_runCountWrite == RunCountWrite::AtOnce) {
+        SaveRunCount();
+    }
     return m_nRunCount;
+}
+
+void CGlobalModule::SaveRunCount() {
+    if (m_runCountLock == nullptr) {
+        return;
+    }
+    IniSetString(L"Common", L"RunCount", std::to_wstring(m_nRunCount));
+    m_runCountLock.reset();
 }
 
 bool CGlobalModule::IsActivated() const { return IniGetInt(L"Common", L"ActiveCount", 0) == 1; }

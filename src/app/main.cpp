@@ -3,6 +3,7 @@
 #include "app/Entry.h"
 #include "app/GlobalModule.h"
 
-CGlobalModule g_module;
+// Its run count is written once the login page has been asked for.
+CGlobalModule g_module(CGlobalModule::RunCountWrite::WhenSaved);
 
 int main() { return ClientMain(); }

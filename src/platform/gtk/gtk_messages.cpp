@@ -1,6 +1,8 @@
 // The UI thread's message queue on top of GLib's main loop. Posted messages wait in our own queue
 // so that the application's loop can offer them to its filter first; while a modal dialog or a
 // menu runs its own loop, a GLib source dispatches them directly, as Windows' modal loops do.
+#include <malloc.h>
+
 #include <algorithm>
 #include <deque>
 #include <mutex>
@@ -92,6 +94,21 @@ bool InitializeUserInterface() {
 }  // namespace plat
 
 bool gtkui::IsUiThread() { return std::this_thread::get_id() == g_uiThread; }
+
+void gtkui::ReleaseFreedMemoryWhenIdle() {
+    static bool scheduled = false;
+    if (scheduled) {
+        return;
+    }
+    scheduled = true;
+    g_idle_add_full(G_PRIORITY_LOW,
+                    [](gpointer) -> gboolean {
+                        scheduled = false;
+                        malloc_trim(0);
+                        return G_SOURCE_REMOVE;
+                    },
+                    nullptr, nullptr);
+}
 
 void plat::RunModalUntil(const std::function<bool()>& finished) {
     gtkui::ModalScope modal;

@@ -26,11 +26,14 @@ std::uint32_t ReadBig32(const unsigned char* p) {
 
 // The size the file's header announces, and whether the file holds all the pixel data that size
 // needs where that can be told from the header: gdk-pixbuf decodes some cut files without error.
-bool AnnouncedSize(const unsigned char* data, std::size_t size, int* width, int* height) {
+// The format's loader name goes to format.
+bool AnnouncedSize(const unsigned char* data, std::size_t size, int* width, int* height,
+                   const char** format) {
     static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size >= 24 && std::memcmp(data, kPng, sizeof kPng) == 0) {
         *width = static_cast<int>(ReadBig32(data + 16));
         *height = static_cast<int>(ReadBig32(data + 20));
+        *format = "png";
         return true;
     }
     if (size >= 30 && data[0] == 'B' && data[1] == 'M') {
@@ -40,6 +43,7 @@ bool AnnouncedSize(const unsigned char* data, std::size_t size, int* width, int*
         *height = rawHeight < 0 ? -rawHeight : rawHeight;
         const int bits = data[28] | data[29] << 8;
         const std::size_t stride = ((static_cast<std::size_t>(*width) * bits + 31) / 32) * 4;
+        *format = "bmp";
         return pixelsAt <= size && size - pixelsAt >= stride * static_cast<std::size_t>(*height);
     }
     return false;
@@ -49,10 +53,16 @@ GdkPixbuf* Decode(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     int width = 0;
     int height = 0;
-    if (data == nullptr || !AnnouncedSize(bytes, size, &width, &height)) {
+    const char* format = nullptr;
+    if (data == nullptr || !AnnouncedSize(bytes, size, &width, &height, &format)) {
         return nullptr;
     }
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    // Named, not sniffed: sniffing reads the desktop's whole MIME database on the way to the
+    // first window.
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(format, nullptr);
+    if (loader == nullptr) {
+        return nullptr;
+    }
     const bool written = gdk_pixbuf_loader_write(loader, bytes, size, nullptr) != FALSE;
     const bool closed = gdk_pixbuf_loader_close(loader, nullptr) != FALSE;
     GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
@@ -145,6 +155,7 @@ HBITMAP LoadBitmapW(HINSTANCE, LPCWSTR name) {
     cairo_destroy(cr);
     cairo_surface_set_device_scale(surface, found->scale, found->scale);
     g_object_unref(pixbuf);
+    gtkui::ReleaseFreedMemoryWhenIdle();
     auto* bitmap = new HBITMAP__;
     bitmap->surface = surface;
     bitmap->bitsPixel = 24;

@@ -132,6 +132,10 @@ void KeepShapeOnRealize(HWND hwnd);
 
 bool IsUiThread();
 
+// The allocator keeps the pages that big, short-lived buffers freed (a decoded image's pixbuf, a
+// page load's): once the loop is idle, they go back to the system, once for any number of calls.
+void ReleaseFreedMemoryWhenIdle();
+
 // Counts a nested loop, during which posted messages are dispatched without the filter.
 class ModalScope {
 public:

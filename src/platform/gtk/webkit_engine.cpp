@@ -251,6 +251,7 @@ private:
                 break;
             case WEBKIT_LOAD_FINISHED:
                 self->StopSilenceTimer();
+                gtkui::ReleaseFreedMemoryWhenIdle();
                 if (!self->m_loadFailed) {
                     self->CompleteDocument(Wide(webkit_web_view_get_uri(view)));
                 }

@@ -137,6 +137,10 @@ bool plat::OpenBrowserProfile(const std::wstring& folder) {
     if (g_context != nullptr) {
         return path == g_folder;
     }
+    // The helper is asked first: making the context opens the engine's display and starts its
+    // network process, which takes as long as the answer.
+    g_displaySocket = LocalDisplaySocket();
+    g_sandbox = std::async(std::launch::async, CheckSandbox, g_displaySocket, HomeFolderExists());
     WebKitWebsiteDataManager* data =
         path.empty()
             ? webkit_website_data_manager_new_ephemeral()
@@ -152,8 +156,6 @@ bool plat::OpenBrowserProfile(const std::wstring& folder) {
     }
     g_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    g_displaySocket = LocalDisplaySocket();
-    g_sandbox = std::async(std::launch::async, CheckSandbox, g_displaySocket, HomeFolderExists());
     g_signal_connect(g_context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
     g_folder = path;
     return true;

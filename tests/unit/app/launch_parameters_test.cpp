@@ -112,11 +112,13 @@ TEST_F(LaunchParameters, OddStoredCountsNeitherWrapNorCountTwice) {
 }
 
 // Two clients on one installation at once, as two processes: every start is counted, and a value
-// one of them writes is not undone by the other's counting.
+// one of them writes is not undone by the other's counting. The one that writes a value writes
+// its counts as the program does, after its other work, here the value.
 TEST_F(LaunchParameters, TwoProcessesCountEveryStartAndKeepEachOthersValues) {
     const auto client = [](bool writesGuid) {
         for (int start = 0; start < 200; ++start) {
-            CGlobalModule app;
+            CGlobalModule app(writesGuid ? CGlobalModule::RunCountWrite::WhenSaved
+                                         : CGlobalModule::RunCountWrite::AtOnce);
             if (writesGuid && start == 100) {
                 IniSetString(L"Install", L"GUID", L"0123456789ABCDEF0123456789ABCDEF");
             }
@@ -138,6 +140,37 @@ TEST_F(LaunchParameters, TwoProcessesCountEveryStartAndKeepEachOthersValues) {
     }
     EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "400");
     EXPECT_EQ(SettingsValue(L"Install", L"GUID"), "0123456789ABCDEF0123456789ABCDEF");
+}
+
+// The program writes its count after it has asked for the login page: a client started while
+// another has counted but not yet written counts after it, and no start is lost.
+TEST_F(LaunchParameters, AStartWhileACountIsUnwrittenCountsAfterIt) {
+    SetSettings("[Common]\nRunCount=5\n");
+    int go[2] = {-1, -1};
+    ASSERT_EQ(::pipe(go), 0);
+    // Forked before this process holds the lock, which a child would inherit held.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) {
+            ::_exit(2);
+        }
+        CGlobalModule second;
+        ::_exit(second.CountRun() == 7 ? 0 : 1);
+    }
+    CGlobalModule first(CGlobalModule::RunCountWrite::WhenSaved);
+    EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "5");
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    ::usleep(100 * 1000);  // the other start reaches the lock, or would read the old count
+    first.SaveRunCount();
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second start did not count 7";
+    EXPECT_EQ(first.CountRun(), 6);
+    EXPECT_EQ(SettingsValue(L"Common", L"RunCount"), "7");
+    ::close(go[0]);
+    ::close(go[1]);
 }
 
 TEST_F(LaunchParameters, InstallerValuesGoIntoTheQuery) {
