@@ -1,7 +1,5 @@
 #include "platform/posix/crypto_library.h"
 
-#include <mutex>
-
 #include "platform/posix/shared_library.h"
 
 namespace plat::posix {
@@ -30,11 +28,7 @@ bool BindCrypto(const char* file, CryptoFunctions& f) {
 }
 
 const CryptoFunctions* Crypto() {
-    static CryptoFunctions functions;
-    static bool usable = false;
-    static std::once_flag once;
-    std::call_once(once, [] { usable = BindCrypto(kCryptoLibraryFile, functions); });
-    return usable ? &functions : nullptr;
+    return BoundOnce<CryptoFunctions>(&BindCrypto, kCryptoLibraryFile);
 }
 
 }  // namespace plat::posix

@@ -1,7 +1,5 @@
 #include "platform/posix/curl_library.h"
 
-#include <mutex>
-
 #include "platform/posix/shared_library.h"
 
 namespace plat::posix {
@@ -31,15 +29,11 @@ bool BindCurl(const char* file, CurlFunctions& f) {
 }
 
 const CurlFunctions* Curl() {
-    static CurlFunctions functions;
-    static bool usable = false;
-    static std::once_flag once;
-    // curl_global_init is not thread-safe: the two download workers may start together.
-    std::call_once(once, [] {
-        usable = BindCurl(kCurlLibraryFile, functions) &&
-                 functions.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    // curl_global_init is not thread-safe: the two download workers may start together, and
+    // BoundOnce readies the table once for both.
+    return BoundOnce<CurlFunctions>(&BindCurl, kCurlLibraryFile, [](const CurlFunctions& f) {
+        return f.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     });
-    return usable ? &functions : nullptr;
 }
 
 }  // namespace plat::posix

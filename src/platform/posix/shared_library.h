@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <mutex>
 
 namespace plat::posix {
 
@@ -36,5 +37,20 @@ private:
     void* m_handle = nullptr;
     bool m_kept = false;
 };
+
+// A library's table of functions, bound by `bind` from `file` and then readied by `ready` (when
+// given) on the first call of the process, from any thread; nullptr, on every call, when either
+// failed. One table per type of table, so one per library.
+template <class Functions>
+const Functions* BoundOnce(bool (*bind)(const char*, Functions&), const char* file,
+                           bool (*ready)(const Functions&) = nullptr) {
+    static Functions functions;
+    static bool usable = false;
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        usable = bind(file, functions) && (ready == nullptr || ready(functions));
+    });
+    return usable ? &functions : nullptr;
+}
 
 }  // namespace plat::posix
