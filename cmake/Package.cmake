@@ -34,6 +34,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The program opens libcurl (the OpenSSL flavour, libcurl.so.4) and libcrypto (libcrypto.so.3) at
+# run time, so dpkg-shlibdeps does not see them; the versions are the oldest the program works
+# with (CURLOPT_QUICK_EXIT, OpenSSL 3's EVP). dpkg-shlibdeps's findings are added to these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.87.0), libssl3 (>= 3.0.0)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${package_scripts}/postinst ${package_scripts}/prerm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # The installed program carries no debug information, whatever the build type.

@@ -47,6 +47,17 @@ for path in ./opt/velkora/velkora ./opt/velkora/Stavel.ini ./usr/share/applicati
     grep -q " $path\$" "$work/contents" || { cat "$work/contents" >&2; fail "$path not in the package"; }
 done
 
+# The program opens libcurl and libcrypto itself on first use, so dpkg-shlibdeps cannot see them:
+# the package names them, and the program does not ask the loader for them at start.
+depends=$(dpkg-deb --field "$v1" Depends)
+for package in libcurl4 libssl3; do
+    echo ", $depends," | grep -q ", $package[ ,]" || fail "Depends lacks $package: $depends"
+done
+dpkg-deb --fsys-tarfile "$v1" | tar -xO ./opt/velkora/velkora >"$work/program"
+if readelf -d "$work/program" | grep -E 'NEEDED.*\[lib(curl|crypto|ssl)' >&2; then
+    fail "the program is linked with libraries it opens itself"
+fi
+
 "$sim" --log "$work/sim.log" --ready-file "$work/ready" >"$work/sim.out" 2>&1 &
 sim_pid=$!
 tries=0

@@ -5,8 +5,6 @@
 // GIO gives none ("direct://", or no answer), libcurl's environment variables (http_proxy,
 // HTTPS_PROXY, ALL_PROXY, NO_PROXY) decide as they always did. A proxy GIO gives is used for every
 // address, since GIO's own exceptions already chose it for this one.
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/http.h"
+#include "platform/posix/curl_library.h"
 #include "platform/posix/desktop_proxy.h"
 #include "platform/text.h"
 
@@ -45,15 +44,20 @@ std::string HeaderName(const std::string& line) {
 struct HttpClient::Impl {
     explicit Impl(const std::atomic<bool>& cancelFlag) : cancel(cancelFlag) {}
     ~Impl() {
-        if (added) {
-            curl_multi_remove_handle(multi, easy);
+        if (curl == nullptr) {
+            return;  // nothing was made
         }
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(headerList);
-        curl_multi_cleanup(multi);
+        if (added) {
+            curl->multi_remove_handle(multi, easy);
+        }
+        curl->easy_cleanup(easy);
+        curl->slist_free_all(headerList);
+        curl->multi_cleanup(multi);
     }
 
     const std::atomic<bool>& cancel;
+    // nullptr when libcurl could not be loaded: the client then never opens.
+    const posix::CurlFunctions* curl = posix::Curl();
     std::string agent;
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
@@ -78,13 +82,13 @@ struct HttpClient::Impl {
 
     void Perform() {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (curl->multi_perform(multi, &running) != CURLM_OK) {
             done = true;
             result = CURLE_FAILED_INIT;
             return;
         }
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curl->multi_info_read(multi, &queued)) {
             if (message->msg == CURLMSG_DONE) {
                 done = true;
                 result = message->data.result;
@@ -92,7 +96,7 @@ struct HttpClient::Impl {
         }
     }
 
-    void Poll() { curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr); }
+    void Poll() { curl->multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr); }
 
     static size_t OnHeader(char* data, size_t, size_t length, void* context) {
         auto* self = static_cast<Impl*>(context);
@@ -107,7 +111,7 @@ struct HttpClient::Impl {
             // The end of one response's headers: final unless it is informational or a
             // redirection that libcurl is about to follow.
             long code = 0;
-            curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &code);
+            self->curl->easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &code);
             bool followed = code >= 300 && code < 400 && self->locationSeen;
             if (code >= 200 && !followed) {
                 self->headersDone = true;
@@ -146,56 +150,55 @@ struct HttpClient::Impl {
         std::string url = std::string(address.secure ? "https" : "http") + "://" +
                           ToUtf8(address.host) + ":" + std::to_string(address.port) +
                           ToUtf8(address.pathAndQuery);
-        bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK;
+        bool ok = curl->easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK;
         const std::string proxy = posix::CurlProxyFrom(posix::DesktopProxiesFor(url, cancel));
         if (!proxy.empty()) {
-            ok = ok && curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()) == CURLE_OK;
-            ok = ok && curl_easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK;
+            ok = ok && curl->easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()) == CURLE_OK;
+            ok = ok && curl->easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK;
         }
         if (!address.user.empty()) {
             ok = ok &&
-                 curl_easy_setopt(easy, CURLOPT_USERNAME, ToUtf8(address.user).c_str()) == CURLE_OK;
-            ok = ok && curl_easy_setopt(easy, CURLOPT_PASSWORD, ToUtf8(address.password).c_str()) ==
+                 curl->easy_setopt(easy, CURLOPT_USERNAME, ToUtf8(address.user).c_str()) == CURLE_OK;
+            ok = ok && curl->easy_setopt(easy, CURLOPT_PASSWORD, ToUtf8(address.password).c_str()) ==
                            CURLE_OK;
         }
-        ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
         // An https address is never redirected to plain http.
-        ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+        ok = ok && curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
                                     address.secure ? "https" : "http,https") == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirections) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirections) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
         // A cancelled transfer forgets a resolver thread that still waits for a name, instead of
         // joining it: a dead DNS server would otherwise hold the worker, and with it Stop and the
         // client's end, for the resolver's own timeouts.
-        ok = ok && curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
         ok = ok &&
-             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) == CURLE_OK;
+             curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) == CURLE_OK;
         // Fewer, larger socket reads; the backlog limit still bounds what is held.
-        ok = ok && curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_XFERINFODATA, this) == CURLE_OK;
+        ok = ok && curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
         return ok;
     }
 };
 
 HttpClient::HttpClient(const std::wstring& agent, const std::atomic<bool>& cancel)
     : m_impl(std::make_unique<Impl>(cancel)) {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialised == CURLE_OK) {
+    if (m_impl->curl != nullptr) {
         m_impl->agent = ToUtf8(agent);
-        m_impl->multi = curl_multi_init();
+        m_impl->multi = m_impl->curl->multi_init();
     }
 }
 
@@ -210,7 +213,7 @@ bool HttpClient::Connect(const HttpAddress& address) {
         return false;
     }
     m_impl->address = address;
-    m_impl->easy = curl_easy_init();
+    m_impl->easy = m_impl->curl->easy_init();
     return m_impl->easy != nullptr;
 }
 
@@ -259,23 +262,23 @@ bool HttpClient::SendRequest(const void* body, std::uint32_t length) {
     std::vector<std::string> lines = impl.headerLines;
     lines.push_back("Expect:");
     for (const std::string& line : lines) {
-        curl_slist* grown = curl_slist_append(impl.headerList, line.c_str());
+        curl_slist* grown = impl.curl->slist_append(impl.headerList, line.c_str());
         if (grown == nullptr) {
             return false;
         }
         impl.headerList = grown;
     }
-    bool ok = curl_easy_setopt(impl.easy, CURLOPT_HTTPHEADER, impl.headerList) == CURLE_OK;
+    bool ok = impl.curl->easy_setopt(impl.easy, CURLOPT_HTTPHEADER, impl.headerList) == CURLE_OK;
     if (impl.verb == "POST") {
-        ok = ok && curl_easy_setopt(impl.easy, CURLOPT_POSTFIELDSIZE_LARGE,
+        ok = ok && impl.curl->easy_setopt(impl.easy, CURLOPT_POSTFIELDSIZE_LARGE,
                                     static_cast<curl_off_t>(body ? length : 0)) == CURLE_OK;
-        ok = ok && curl_easy_setopt(impl.easy, CURLOPT_COPYPOSTFIELDS,
+        ok = ok && impl.curl->easy_setopt(impl.easy, CURLOPT_COPYPOSTFIELDS,
                                     body ? static_cast<const char*>(body) : "") == CURLE_OK;
     }
     if (impl.timeLimitMs > 0) {
-        ok = ok && curl_easy_setopt(impl.easy, CURLOPT_TIMEOUT_MS, impl.timeLimitMs) == CURLE_OK;
+        ok = ok && impl.curl->easy_setopt(impl.easy, CURLOPT_TIMEOUT_MS, impl.timeLimitMs) == CURLE_OK;
     }
-    if (!ok || curl_multi_add_handle(impl.multi, impl.easy) != CURLM_OK) {
+    if (!ok || impl.curl->multi_add_handle(impl.multi, impl.easy) != CURLM_OK) {
         return false;
     }
     impl.added = true;
@@ -294,7 +297,7 @@ bool HttpClient::SendRequest(const void* body, std::uint32_t length) {
 bool HttpClient::QueryStatusCode(std::uint32_t& status) {
     long code = 0;
     if (!m_impl->headersDone ||
-        curl_easy_getinfo(m_impl->easy, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code <= 0) {
+        m_impl->curl->easy_getinfo(m_impl->easy, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code <= 0) {
         return false;
     }
     status = static_cast<std::uint32_t>(code);
@@ -304,7 +307,7 @@ bool HttpClient::QueryStatusCode(std::uint32_t& status) {
 bool HttpClient::QueryContentLength(std::uint32_t& length) {
     curl_off_t announced = -1;
     if (!m_impl->headersDone ||
-        curl_easy_getinfo(m_impl->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) !=
+        m_impl->curl->easy_getinfo(m_impl->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) !=
             CURLE_OK ||
         announced < 0 || announced > static_cast<curl_off_t>(UINT32_MAX)) {
         return false;
@@ -338,7 +341,7 @@ bool HttpClient::ReadBlock(void* buffer, std::uint32_t size, std::uint32_t& read
         }
         if (impl.paused) {
             impl.paused = false;
-            curl_easy_pause(impl.easy, CURLPAUSE_CONT);
+            impl.curl->easy_pause(impl.easy, CURLPAUSE_CONT);
             continue;
         }
         impl.Perform();
