@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs every test; then the unit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then the Windows build and its tests under
-# Wine, in a private Wine session. Fails when any test fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets briefly over their seeds;
+# then the Windows build and its tests under Wine, in a private Wine session. Fails when any test
+# fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,11 @@ ctest --preset debug -j2 --repeat until-pass:2
 cmake --preset asan
 cmake --build --preset asan -j2
 ctest --preset asan -j2
+
+# The fuzz targets (clang, AddressSanitizer and UBSan), a few seconds each over their seeds.
+cmake --preset fuzz
+cmake --build --preset fuzz -j2
+ctest --preset fuzz -j2
 
 cmake --preset windows
 cmake --build --preset windows -j2

@@ -56,6 +56,17 @@ bool SplitHostAndPort(const std::wstring& hostPort, plat::HttpAddress& parts) {
     return hostPort[hostEnd] == L':' && ParsePort(hostPort.substr(hostEnd + 1), parts.port);
 }
 
+// Control characters end or split the texts the client libraries take (a NUL ends the C text,
+// so "host\0.other" would connect to "host"); a space is no part of a host or user name.
+bool IsSafeText(const std::wstring& text, bool spaceAllowed) {
+    for (wchar_t c : text) {
+        if (c < 0x20 || c == 0x7F || (c == L' ' && !spaceAllowed)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SplitAddress(const std::wstring& url, plat::HttpAddress& parts) {
@@ -90,6 +101,10 @@ bool SplitAddress(const std::wstring& url, plat::HttpAddress& parts) {
         path.insert(0, L"/");
     }
     parts.pathAndQuery = path;
-    return parts.host.size() < kHostBuffer && parts.user.size() < kUserBuffer &&
+    // A name's "%" escapes are undone by some libraries and not by others: one host, two places.
+    const bool escapedName = parts.host[0] != L'[' && parts.host.find(L'%') != std::wstring::npos;
+    return !escapedName && IsSafeText(parts.host, false) && IsSafeText(parts.user, false) &&
+           IsSafeText(parts.password, false) && IsSafeText(parts.pathAndQuery, true) &&
+           parts.host.size() < kHostBuffer && parts.user.size() < kUserBuffer &&
            parts.password.size() < kUserBuffer && parts.pathAndQuery.size() < kPathBuffer;
 }

@@ -21,7 +21,9 @@ int ProfileGetInt(const std::wstring& section, const std::wstring& key, int def,
 // Creates the file and the section when missing and keeps every other line as it was. The file is
 // replaced atomically: a write that fails leaves the previous file intact and returns false.
 // A file that does not exist yet starts as a copy of seed, when one is named and can be read.
-// Each write holds the file's ProfileLock from its read to its replace.
+// Each write holds the file's ProfileLock from its read to its replace. A section or key name that
+// no read would find again (a line break, blanks around it, a key with "=" or a leading ";" or
+// "[") is refused: false, the file untouched.
 bool ProfileWriteString(const std::wstring& section, const std::wstring& key,
                         const std::wstring& value, const std::wstring& file,
                         const std::wstring& seed = std::wstring());

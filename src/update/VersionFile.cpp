@@ -19,11 +19,15 @@ constexpr std::string_view kSignatureKey = "ecdsa-p256-sha256=";
 constexpr std::size_t kMaxLineLength = 1024;
 constexpr std::int64_t kUpgraderBytesPerSecond = 64 * 1024;
 
+// The blanks the profile functions trim, so that the signed lines mean to the client what they
+// mean to any profile reading of the file: a key behind a vertical tab is that key to both.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
     }
     return text;

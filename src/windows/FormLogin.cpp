@@ -9,6 +9,7 @@
 #include "ui/WindowStyles.h"
 #include "windows/ClientHost.h"
 #include "windows/ClientMessages.h"
+#include "windows/LoginNavigation.h"
 #include "windows/OpenInBrowser.h"
 
 namespace {
@@ -177,13 +178,12 @@ void CFormLogin::OnWebNotify(UINT code, WPARAM, LPARAM) {
             ShowFormCentered(m_host.GetBackForm(), m_bRetrying, m_host.IsTopMost());
             break;
         case WEBNOTIFY_BEFORENAVIGATE: {
-            const std::size_t user = address.find(L"wd_username=");
-            if (user != std::wstring::npos) {
-                m_host.SetUserName(address.substr(user + 12));
+            const LoginNavigation navigation = ReadLoginNavigation(address);
+            if (navigation.hasUserName) {
+                m_host.SetUserName(navigation.userName);
             }
-            m_host.SetGameServer(L"");
-            if (address.find(L"wd_entergame=1") != std::wstring::npos) {
-                m_host.SetGameServer(GetQueryValue(L"wd_server", address));
+            m_host.SetGameServer(navigation.gameServer);
+            if (navigation.entersGame) {
                 m_view.m_bCancelNavigation = true;
                 m_strGameUrl = address;
                 PostMessageW(m_hWnd, WM_ENTER_GAME, 0, 0);

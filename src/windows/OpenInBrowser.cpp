@@ -20,13 +20,3 @@ bool OpenLinkPage(const CKXBaseControl* clicked, const LinkButtons& buttons,
     }
     return true;
 }
-
-std::wstring GetQueryValue(const std::wstring& key, const std::wstring& address) {
-    const std::wstring marker = key + L"=";
-    const std::size_t at = address.find(marker);
-    if (at == std::wstring::npos) {
-        return {};
-    }
-    const std::wstring rest = address.substr(at + marker.size());
-    return rest.substr(0, rest.find(L'&'));
-}

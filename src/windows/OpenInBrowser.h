@@ -18,6 +18,3 @@ struct LinkButtons {
 // Opens the page of the link button that was clicked; false when it is none of them.
 bool OpenLinkPage(const CKXBaseControl* clicked, const LinkButtons& buttons,
                   const std::wstring& payUrl);
-
-// The value of key's first "key=" anywhere in the address, up to the next "&"; empty when absent.
-std::wstring GetQueryValue(const std::wstring& key, const std::wstring& address);

@@ -35,6 +35,26 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// The kind, name and value of one line's text (its break excluded).
+void Classify(std::string_view text, Line& line) {
+    text = Trim(text);
+    line.blank = text.empty();
+    if (!text.empty() && text.front() == '[') {
+        std::size_t close = text.rfind(']');
+        line.kind = Kind::kSection;
+        line.name = Trim(text.substr(1, close == 0 || close == std::string_view::npos
+                                            ? std::string_view::npos
+                                            : close - 1));
+    } else if (!text.empty() && text.front() != ';') {
+        std::size_t equals = text.find('=');
+        if (equals != std::string_view::npos) {
+            line.kind = Kind::kKey;
+            line.name = Trim(text.substr(0, equals));
+            line.value = Trim(text.substr(equals + 1));
+        }
+    }
+}
+
 std::vector<Line> SplitLines(std::string_view content) {
     static constexpr std::string_view kBom = "\xEF\xBB\xBF";
     std::vector<Line> lines;
@@ -52,22 +72,7 @@ std::vector<Line> SplitLines(std::string_view content) {
         if (line.begin == 0 && text.substr(0, kBom.size()) == kBom) {
             text.remove_prefix(kBom.size());
         }
-        text = Trim(text);
-        line.blank = text.empty();
-        if (!text.empty() && text.front() == '[') {
-            std::size_t close = text.rfind(']');
-            line.kind = Kind::kSection;
-            line.name = Trim(text.substr(1, close == 0 || close == std::string_view::npos
-                                                ? std::string_view::npos
-                                                : close - 1));
-        } else if (!text.empty() && text.front() != ';') {
-            std::size_t equals = text.find('=');
-            if (equals != std::string_view::npos) {
-                line.kind = Kind::kKey;
-                line.name = Trim(text.substr(0, equals));
-                line.value = Trim(text.substr(equals + 1));
-            }
-        }
+        Classify(text, line);
         lines.push_back(line);
         pos = line.next;
     }
@@ -102,6 +107,15 @@ std::string OneLine(std::string_view text) {
         }
     }
     return line;
+}
+
+// Whether the line written for a name is read back as that name: a name with a line break, an
+// "=" in a key, a leading ";" or "[" on a key, or blanks around it would be written where no read
+// finds it, and every later write would add it again.
+bool ReadsBack(const std::string& written, Kind kind, std::wstring_view name) {
+    Line line;
+    Classify(written, line);
+    return line.kind == kind && SameName(line.name, Fold(name));
 }
 
 // The key's line among the sections of that name, or the section to add it to.
@@ -152,8 +166,14 @@ std::optional<std::string> FindValue(std::string_view content, std::wstring_view
     return std::string(Unquote(place.keyLine->value));
 }
 
-std::string SetValue(std::string_view content, std::wstring_view section, std::wstring_view key,
+std::optional<std::string> SetValue(std::string_view content, std::wstring_view section, std::wstring_view key,
                      std::string_view value, std::string_view newFileEol) {
+    const std::string sectionLine = "[" + OneLine(ToUtf8(section)) + "]";
+    const std::string keyName = OneLine(ToUtf8(key));
+    if (!ReadsBack(sectionLine, Kind::kSection, section) ||
+        !ReadsBack(keyName + "=", Kind::kKey, key)) {
+        return std::nullopt;
+    }
     std::vector<Line> lines = SplitLines(content);
     Place place = Locate(lines, section, key);
     // New lines follow the file's own line ends, judged by its first line.
@@ -171,12 +191,13 @@ std::string SetValue(std::string_view content, std::wstring_view section, std::w
         out.append(content.substr(line.end));
         return out;
     }
-    const std::string keyLine = OneLine(ToUtf8(key)) + "=" + OneLine(value) + eol;
+    const std::string keyLine = keyName + "=" + OneLine(value) + eol;
     if (place.lastOfSection != nullptr) {
         const Line& line = *place.lastOfSection;
         out.append(content.substr(0, line.next));
-        if (line.next == line.end) {
-            out.append(eol);  // the section's last line was the file's last, without a break
+        if (content[line.next - 1] != '\n') {
+            // The section's last line was the file's last, without a break (a lone CR is none).
+            out.append(eol);
         }
         out.append(keyLine);
         out.append(content.substr(line.next));
@@ -186,7 +207,7 @@ std::string SetValue(std::string_view content, std::wstring_view section, std::w
     if (!content.empty() && content.back() != '\n') {
         out.append(eol);
     }
-    out.append("[").append(OneLine(ToUtf8(section))).append("]").append(eol).append(keyLine);
+    out.append(sectionLine).append(eol).append(keyLine);
     return out;
 }
 

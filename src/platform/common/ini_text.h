@@ -17,8 +17,10 @@ std::optional<std::string> FindValue(std::string_view content, std::wstring_view
 // content with key set to value: the key's first line replaced, else the key added at the end of
 // the first section of that name, else the section appended. Line breaks inside value become
 // spaces, so a value can never add lines of its own. Lines added follow the file's own line
-// ends; a file without any gets newFileEol.
-std::string SetValue(std::string_view content, std::wstring_view section, std::wstring_view key,
+// ends; a file without any gets newFileEol. nullopt, and nothing to write, for a section or key
+// name that a read would not find again where it was written: one with a line break, blanks
+// around it, a key with an "=" or a leading ";" or "[", text that is not Unicode.
+std::optional<std::string> SetValue(std::string_view content, std::wstring_view section, std::wstring_view key,
                      std::string_view value, std::string_view newFileEol = "\n");
 
 // A value read as the profile functions read a number: white space, a sign, digits, the rest

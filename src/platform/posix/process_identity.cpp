@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/posix/process_scan.h"
 #include "platform/process_identity.h"
 #include "platform/text.h"
 
@@ -12,15 +13,7 @@ namespace plat {
 std::wstring CommandLineText() {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    while (!raw.empty() && raw.back() == '\0') {
-        raw.pop_back();
-    }
-    for (char& c : raw) {
-        if (c == '\0') {
-            c = ' ';
-        }
-    }
-    return FromUtf8(raw);
+    return linux_proc::CommandLineOfArguments(std::move(raw));
 }
 
 std::wstring ModuleFilePath() {

@@ -35,10 +35,10 @@ bool IsWindowsPath(const std::string& text) {
 }
 
 std::string ProgramName(const fs::path& process) {
-    const std::string arguments = ReadFileHead((process / "cmdline").string(), 4096);
-    const std::string first = arguments.substr(0, arguments.find('\0'));
-    if (IsWindowsPath(first)) {
-        return first.substr(first.find_last_of('\\') + 1);
+    const std::string windowsName =
+        linux_proc::WindowsProgramName(ReadFileHead((process / "cmdline").string(), 4096));
+    if (!windowsName.empty()) {
+        return windowsName;
     }
     std::error_code error;
     std::string executable = fs::read_symlink(process / "exe", error).filename().string();
@@ -53,6 +53,24 @@ std::string ProgramName(const fs::path& process) {
 }
 
 }  // namespace
+
+std::string linux_proc::WindowsProgramName(std::string_view arguments) {
+    const std::string first(arguments.substr(0, arguments.find('\0')));
+    // Windows takes "/" for a folder separator too: "C:\Games/wbc.exe" runs wbc.exe.
+    return IsWindowsPath(first) ? first.substr(first.find_last_of("\\/") + 1) : std::string();
+}
+
+std::wstring linux_proc::CommandLineOfArguments(std::string arguments) {
+    while (!arguments.empty() && arguments.back() == '\0') {
+        arguments.pop_back();
+    }
+    for (char& c : arguments) {
+        if (c == '\0') {
+            c = ' ';
+        }
+    }
+    return FromUtf8(arguments);
+}
 
 std::vector<std::wstring> linux_proc::ProgramNamesUnder(const std::string& procRoot) {
     std::vector<std::wstring> names;

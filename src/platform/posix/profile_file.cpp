@@ -270,7 +270,8 @@ bool ProfileWriteString(const std::wstring& section, const std::wstring& key,
         // caller still reads them from the seed itself.
         content = ReadWhole(ToUtf8(seed)).value_or(std::string());
     }
-    return ReplaceFile(path, ini::SetValue(*content, section, key, ToUtf8(value)));
+    const std::optional<std::string> written = ini::SetValue(*content, section, key, ToUtf8(value));
+    return written && ReplaceFile(path, *written);
 }
 
 }  // namespace plat

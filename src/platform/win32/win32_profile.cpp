@@ -253,8 +253,9 @@ bool ProfileWriteString(const std::wstring& section, const std::wstring& key,
         // caller still reads them from the seed itself.
         content = ReadText(seed).value_or(std::string());
     }
-    return ReplaceWhole(file,
-                        EncodeUtf16Le(ini::SetValue(*content, section, key, ToUtf8(value), "\r\n")));
+    const std::optional<std::string> written =
+        ini::SetValue(*content, section, key, ToUtf8(value), "\r\n");
+    return written && ReplaceWhole(file, EncodeUtf16Le(*written));
 }
 
 struct ProfileLock::Impl {

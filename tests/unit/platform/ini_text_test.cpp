@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/text.h"
+
 using plat::ini::FindValue;
 using plat::ini::SetValue;
 
@@ -80,10 +82,30 @@ TEST(IniText, WritesOneLineAndKeepsEveryOther) {
          "[C]\nA=3\n[C]\nA=2\n"},
         {"line breaks in a value cannot add keys", "", L"C", L"A", "x\r\n[Evil]\nB=1",
          "[C]\nA=x  [Evil] B=1\n"},
+        {"last line ending in a lone CR", "[C]\nA=1\r", L"C", L"B", "2", "[C]\nA=1\r\nB=2\n"},
     };
     for (const WriteCase& c : cases) {
         EXPECT_EQ(SetValue(c.before, c.section, c.key, c.value), c.after) << c.name;
     }
+}
+
+// Each of these would be written where no read finds it, and added again by every later write.
+TEST(IniText, RefusesNamesThatWouldNotReadBack) {
+    const struct {
+        std::wstring section;
+        std::wstring key;
+    } cases[] = {
+        {L"C", L"a=b"},    {L"C", L";k"},      {L"C", L"[k"},     {L"C", L" k"},
+        {L"C", L"k\t"},    {L"C", L"a\nb"},    {L"C", L"a\rb"},   {L"a\nb", L"k"},
+        {L" C", L"k"},     {L"C\r", L"k"},     {L"C", L"\xD800"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetValue("[C]\nk=1\n", c.section, c.key, "v"), std::nullopt)
+            << plat::ToUtf8(c.section) << "/" << plat::ToUtf8(c.key);
+    }
+    // Odd but readable names still write.
+    EXPECT_EQ(SetValue("", L"a]b", L"k;[", "v"), "[a]b]\nk;[=v\n");
+    EXPECT_EQ(SetValue("", L"", L"", "v"), "[]\n=v\n");
 }
 
 TEST(IniText, AWrittenValueReadsBackAndGarbageSurvives) {
@@ -91,10 +113,10 @@ TEST(IniText, AWrittenValueReadsBackAndGarbageSurvives) {
     for (int i = 0; i < 4096; ++i) {
         garbage += static_cast<char>((i * 7919) % 256);
     }
-    std::string content = SetValue(garbage, L"Install", L"GUID", "ABC");
+    std::string content = SetValue(garbage, L"Install", L"GUID", "ABC").value();
     EXPECT_EQ(content.substr(0, garbage.size()), garbage);
     EXPECT_EQ(FindValue(content, L"Install", L"GUID"), "ABC");
-    content = SetValue(content, L"Install", L"GUID", "DEF");
+    content = SetValue(content, L"Install", L"GUID", "DEF").value();
     EXPECT_EQ(FindValue(content, L"Install", L"GUID"), "DEF");
     EXPECT_EQ(content.substr(0, garbage.size()), garbage);
 }

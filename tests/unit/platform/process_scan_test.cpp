@@ -40,12 +40,15 @@ TEST(ProcessScan, ProgramNamesOfWindowsAndLinuxPrograms) {
     AddProcess(proc, "105", "C:\0"s, "/usr/bin/wine", "wine");  // not a full Windows path
     AddProcess(proc, "self", "C:\\x\\self.exe\0"s, "", "self");  // not a process id
     fs::create_directories(proc + "/106");                       // ended while being read
+    AddProcess(proc, "107", "C:\\Games/wbc.exe\0"s, "/usr/bin/wine", "wbc.exe");  // "/" too
+    // A folder names no program: the executable it runs does.
+    AddProcess(proc, "108", "C:\\Games\\\0"s, "/usr/bin/wine-preloader", "wine-preloader");
 
     std::vector<std::wstring> names = plat::linux_proc::ProgramNamesUnder(proc);
     std::sort(names.begin(), names.end());
     const std::vector<std::wstring> expected = {
-        L"QQmenu.exe", L"a-very-long-program-name", L"bash",
-        L"kthreadd",   L"sunflowerTools.exe",       L"wine"};
+        L"QQmenu.exe",         L"a-very-long-program-name", L"bash",   L"kthreadd",
+        L"sunflowerTools.exe", L"wbc.exe",                  L"wine",   L"wine-preloader"};
     EXPECT_EQ(names, expected);
 }
 

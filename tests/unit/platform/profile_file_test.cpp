@@ -88,6 +88,9 @@ TEST(ProfileFile, FailedWritesLeaveEverythingAsItWas) {
     EXPECT_FALSE(plat::ProfileWriteString(L"C", L"k", L"v", dir.wpath() + L"plain/Stavel.ini"));
     EXPECT_EQ(ReadFile(dir.path() + "/plain"), "[C]\nk=old\n");
     EXPECT_EQ(IniGetString(L"C", L"k", L"def", dir.wpath() + L"plain/Stavel.ini"), L"def");
+    // A key no read would find again is refused, the file untouched.
+    EXPECT_FALSE(plat::ProfileWriteString(L"C", L"a=b", L"v", dir.wpath() + L"plain"));
+    EXPECT_EQ(ReadFile(dir.path() + "/plain"), "[C]\nk=old\n");
     // No temporary or lock files are left behind.
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {

@@ -110,6 +110,10 @@ TEST(VersionFile, IsVerifiedBeforeAnythingInItCounts) {
         {"key given twice",
          Signed("[version]\ncurrentversion=3.0.0.9\n" + Section("3.0.0.2").substr(10)), L"",
          V::kMalformed},
+        // A profile reading takes the first, behind its blank; the client may not take another.
+        {"key given twice, the first behind a vertical tab",
+         Signed("[version]\n\vcurrentversion=3.0.0.9\n" + Section("3.0.0.2").substr(10)), L"",
+         V::kMalformed},
         {"no hash", Signed(Replaced(Section("3.0.0.2"), "upgradersha256=", "sha=")), L"",
          V::kMalformed},
         {"hash too short",

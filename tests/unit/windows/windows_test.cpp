@@ -9,7 +9,7 @@
 #include "platform/fake/fake_browser.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_ui.h"
-#include "windows/OpenInBrowser.h"
+#include "windows/LoginNavigation.h"
 
 namespace fake = plat::fake;
 
