@@ -150,6 +150,15 @@ protected:
         m_upper.AddControl(&m_button);
     }
 
+    // A plain form beneath, shown, and the keyed form with its button over the same place.
+    void OpenKeyedOverPlain(const RECT& screen) {
+        g_forms.push_back(&m_lower);
+        g_forms.push_back(&m_upper);
+        m_lower.Open(screen, false);
+        m_lower.Show(screen);
+        OpenUpperWithButton(screen, true, RECT{10, 10, 116, 58});
+    }
+
     CKXLabel m_label;
 
     TestForm m_lower;
@@ -212,12 +221,8 @@ TEST_F(GtkToolkit, ButtonShowsAtItsPlaceAndFollowsTheMouse) {
 TEST_F(GtkToolkit, KeyColouredPixelsLetClicksThroughToTheWindowBeneath) {
     TestForm& beneath = m_lower;
     TestForm& keyed = m_upper;
-    g_forms.push_back(&beneath);
-    g_forms.push_back(&keyed);
     const RECT screen{200, 200, 500, 400};
-    beneath.Open(screen, false);
-    beneath.Show(screen);
-    OpenUpperWithButton(screen, true, RECT{10, 10, 116, 58});
+    OpenKeyedOverPlain(screen);
     keyed.Show(screen);
     Pump(300);
 
@@ -269,6 +274,35 @@ TEST_F(GtkToolkit, RepaintingPartOfAKeyedWindowShapesItAsAWholeRepaintWould) {
     const std::vector<std::vector<int>> moved = ShapeOfWindowAt(screen);
     EXPECT_NE(moved, hovered);
     EXPECT_EQ(moved, whole());
+}
+
+// The login page's reveal: its view moves from outside into the keyed login window, and the
+// player's click there, queued before the window's next paint, no longer reaches the window
+// beneath (the child, not the form, takes it).
+TEST_F(GtkToolkit, AChildMovedIntoAKeyedWindowStopsClicksPassingThroughAtOnce) {
+    TestForm& beneath = m_lower;
+    TestForm& keyed = m_upper;
+    const RECT screen{200, 200, 500, 400};
+    OpenKeyedOverPlain(screen);
+    HWND child = CreateWindowExW(0, L"test", L"", WS_CHILD | WS_VISIBLE, -100, -100, 50, 50,
+                                 keyed.GetHwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    keyed.Show(screen);
+    Xdotool("mousemove 10 10");
+    Pump(300);
+
+    MoveWindow(child, 150, 100, 120, 80, FALSE);
+    gdk_display_flush(gdk_display_get_default());  // as the loop does before it waits for input
+    ASSERT_TRUE(Xdotool("mousemove 400 350 click 1"));
+    Pump(300);
+    EXPECT_EQ(beneath.m_buttonDowns, 0);
+
+    // Moved away again, its old place lets clicks through as the key colour there does.
+    MoveWindow(child, -100, -100, 50, 50, FALSE);
+    gdk_display_flush(gdk_display_get_default());
+    ASSERT_TRUE(Xdotool("click 1"));
+    Pump(300);
+    EXPECT_EQ(beneath.m_buttonDowns, 1);
 }
 
 TEST_F(GtkToolkit, BackgroundWindowShowsTheArtworkWithItsTransparentMargins) {

@@ -97,11 +97,11 @@ protected:
         m_server.server().Get("/framed", page("<html><body><iframe src='/inner' width='300' "
                                               "height='200'></iframe></body></html>"));
         m_server.server().Get("/inner", page(std::string("<html>") + kTallBody + "</html>"));
-        m_server.server().Get(R"(/status/(\d+))", [](const httplib::Request& req,
-                                                     httplib::Response& res) {
-            res.status = std::stoi(req.matches[1]);
-            res.set_content("<html><body>the server's own page</body></html>", "text/html");
-        });
+        m_server.server().Get(
+            R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+                res.status = std::stoi(req.matches[1]);
+                res.set_content("<html><body>the server's own page</body></html>", "text/html");
+            });
         m_server.server().Get("/frame-missing", page("<html><body><iframe src='/status/404'>"
                                                      "</iframe></body></html>"));
         m_server.server().Get("/attachment", [](const httplib::Request&, httplib::Response& res) {
@@ -224,19 +224,17 @@ TEST_F(WebKitBrowser, APageRaisesItsNotificationsInOrderAndFillsTheMovedView) {
     EXPECT_EQ(Evaluate("getComputedStyle(document.documentElement).overflow"), "hidden");
     EXPECT_EQ(Evaluate("String(window.innerWidth - document.documentElement.clientWidth)"), "0");
 
+    // The view is at its new place and size when the call returns, as on Windows, before any
+    // input already queued is handled: a click right after the login page's reveal lands on it.
     MoveWindow(m_view.m_hWnd, 355, 244, 606, 394, 0);
-    // GTK allocates on its next layout pass, which a loaded machine may take a while to reach.
-    const auto placement = [this] {
-        GtkAllocation allocation{};
-        gtk_widget_get_allocation(WebViewWidget(), &allocation);
-        int x = 0;
-        int y = 0;
-        gtk_widget_translate_coordinates(WebViewWidget(), m_parent->widget, 0, 0, &x, &y);
-        return std::vector<int>{x, y, allocation.width, allocation.height};
-    };
-    const std::vector<int> moved{355, 244, 606, 394};
-    PumpUntil([&] { return placement() == moved; });
-    EXPECT_EQ(placement(), moved);
+    GtkAllocation allocation{};
+    gtk_widget_get_allocation(WebViewWidget(), &allocation);
+    int x = 0;
+    int y = 0;
+    gtk_widget_translate_coordinates(WebViewWidget(), m_parent->widget, 0, 0, &x, &y);
+    EXPECT_EQ((std::vector<int>{x, y, allocation.width, allocation.height}),
+              (std::vector<int>{355, 244, 606, 394}));
+    EXPECT_EQ(Evaluate("window.innerWidth + 'x' + window.innerHeight"), "606x394");
 }
 
 TEST_F(WebKitBrowser, AScriptNavigationCancelledByTheReceiverNeverReachesTheServer) {
@@ -339,10 +337,14 @@ TEST_F(WebKitBrowser, ADownloadIsCancelledBeforeItHasAFile) {
 
 TEST_F(WebKitBrowser, TheContextMenuOffersNothingThatSavesToDisk) {
     const WebKitContextMenuAction offered[] = {
-        WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,           WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
-        WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
-        WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
-        WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,  WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+        WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+        WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+        WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD,
+        WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+        WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD,
+        WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+        WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,
+        WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
     };
     WebKitContextMenu* menu = webkit_context_menu_new();
     for (WebKitContextMenuAction action : offered) {

@@ -24,7 +24,8 @@ cairo_region_t* RegionOf(cairo_surface_t* content, const cairo_rectangle_int_t& 
     const unsigned char* data = cairo_image_surface_get_data(content);
     std::vector<cairo_rectangle_int_t> runs;
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         int x = 0;
         while (x < width) {
             while (x < width && !keep(row[x])) {
@@ -72,9 +73,9 @@ std::vector<XRectangle> XRectanglesOf(const cairo_region_t* region) {
     for (std::size_t i = 0; i < rects.size(); ++i) {
         cairo_rectangle_int_t r{};
         cairo_region_get_rectangle(region, static_cast<int>(i), &r);
-        rects[i] = XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
-                              static_cast<unsigned short>(r.width),
-                              static_cast<unsigned short>(r.height)};
+        rects[i] =
+            XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
+                       static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)};
     }
     return rects;
 }
@@ -120,7 +121,9 @@ void SetShapes(HWND__* w, cairo_region_t* visible, cairo_region_t* input) {
 }  // namespace
 
 int gtkui::DeviceScale(HWND__* w) {
-    return w != nullptr && w->widget != nullptr ? std::max(1, gtk_widget_get_scale_factor(w->widget)) : 1;
+    return w != nullptr && w->widget != nullptr
+               ? std::max(1, gtk_widget_get_scale_factor(w->widget))
+               : 1;
 }
 
 cairo_surface_t* gtkui::DeviceSurface(HWND__* w, cairo_format_t format, int width, int height) {
@@ -171,18 +174,30 @@ void gtkui::ApplyShape(HWND hwnd, cairo_surface_t* content, const cairo_rectangl
             cairo_region_union(w->keyedContent, painted);
             cairo_region_destroy(painted);
         }
-        cairo_region_t* region = cairo_region_copy(w->keyedContent);
-        AddVisibleChildren(hwnd, region, scale);
-        SetShapes(w, region, cairo_region_copy(region));
+        gtkui::ReshapeAroundChildren(hwnd);
         return;
     }
-    cairo_region_t* input = RegionOf(content, device, [](std::uint32_t p) { return (p >> 24) != 0; });
+    cairo_region_t* input =
+        RegionOf(content, device, [](std::uint32_t p) { return (p >> 24) != 0; });
     if (gdk_screen_is_composited(gtk_widget_get_screen(w->widget))) {
         SetShapes(w, cairo_region_copy(input), input);
     } else {
-        SetShapes(w, RegionOf(content, device, [](std::uint32_t p) { return static_cast<int>(p >> 24) >= kOpaqueEnough; }),
-                  input);
+        SetShapes(
+            w,
+            RegionOf(content, device,
+                     [](std::uint32_t p) { return static_cast<int>(p >> 24) >= kOpaqueEnough; }),
+            input);
     }
+}
+
+void gtkui::ReshapeAroundChildren(HWND hwnd) {
+    HWND__* w = Window(hwnd);
+    if (w == nullptr || w->keyedContent == nullptr) {
+        return;  // its first paint makes the shape
+    }
+    cairo_region_t* region = cairo_region_copy(w->keyedContent);
+    AddVisibleChildren(hwnd, region, DeviceScale(w));
+    SetShapes(w, region, cairo_region_copy(region));
 }
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
@@ -238,8 +253,8 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(w->layered);
-    const UINT placement = SWP_NOZORDER | SWP_NOACTIVATE |
-                           (position == nullptr ? SWP_NOMOVE : 0) | (size == nullptr ? SWP_NOSIZE : 0);
+    const UINT placement = SWP_NOZORDER | SWP_NOACTIVATE | (position == nullptr ? SWP_NOMOVE : 0) |
+                           (size == nullptr ? SWP_NOSIZE : 0);
     SetWindowPos(hwnd, nullptr, position != nullptr ? position->x : 0,
                  position != nullptr ? position->y : 0, width, height, placement);
     gtkui::ApplyShape(hwnd, w->layered, cairo_rectangle_int_t{0, 0, width, height});

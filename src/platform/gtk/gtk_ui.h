@@ -37,7 +37,7 @@ struct HWND__ {
     COLORREF colorKey = 0;
     BYTE layeredAlpha = 0;
     cairo_surface_t* layered = nullptr;  // per-pixel alpha content from UpdateLayeredWindow
-    cairo_region_t* shape = nullptr;       // the shapes last applied, to skip unchanged ones
+    cairo_region_t* shape = nullptr;     // the shapes last applied, to skip unchanged ones
     cairo_region_t* inputShape = nullptr;
     // A colour-keyed window's painted pixels that are not the key, children apart: a repaint
     // scans the area it painted only.
@@ -101,7 +101,7 @@ struct HICON__ {
 
 namespace gtkui {
 
-HWND__* Window(HWND hwnd);  // null for handles that are not live windows with a widget
+HWND__* Window(HWND hwnd);    // null for handles that are not live windows with a widget
 HWND__* Receiver(HWND hwnd);  // also message-only windows: for sending and dispatching
 GdkWindow* GdkWindowOf(HWND hwnd);
 
@@ -129,6 +129,10 @@ cairo_surface_t* ScaledSurface(cairo_format_t format, int width, int height, int
 // area just painted (its origin at the area's corner); the rest of the shape stays as it was.
 void ApplyShape(HWND hwnd, cairo_surface_t* content, const cairo_rectangle_int_t& area);
 void KeepShapeOnRealize(HWND hwnd);
+// A colour-keyed window's shape is its painted content with its visible children over it. A child
+// moved or resized counts at once: waiting for the next paint would let a click on the child's new
+// place fall through to the window beneath (the login page just revealed).
+void ReshapeAroundChildren(HWND hwnd);
 
 bool IsUiThread();
 

@@ -22,18 +22,21 @@ struct WindowClass {
 };
 
 std::map<std::wstring, WindowClass>& Classes() {
-    static std::map<std::wstring, WindowClass>& classes = *new std::map<std::wstring, WindowClass>;  // never destroyed: used until the process ends
+    static std::map<std::wstring, WindowClass>& classes =
+        *new std::map<std::wstring, WindowClass>;  // never destroyed: used until the process ends
     return classes;
 }
 
 // Records are never freed, so a handle never comes back to mean another window.
 std::vector<std::unique_ptr<HWND__>>& AllWindows() {
-    static std::vector<std::unique_ptr<HWND__>>& windows = *new std::vector<std::unique_ptr<HWND__>>;  // never destroyed: used until the process ends
+    static std::vector<std::unique_ptr<HWND__>>& windows =
+        *new std::vector<std::unique_ptr<HWND__>>;  // never destroyed: used until the process ends
     return windows;
 }
 
 std::unordered_set<HWND__*>& LiveWindows() {
-    static std::unordered_set<HWND__*>& live = *new std::unordered_set<HWND__*>;  // never destroyed: used until the process ends
+    static std::unordered_set<HWND__*>& live =
+        *new std::unordered_set<HWND__*>;  // never destroyed: used until the process ends
     return live;
 }
 
@@ -43,7 +46,9 @@ constexpr std::size_t kMaxPendingMoves = 16;
 constexpr gint64 kWithdrawPatienceUs = 1000000;
 constexpr guint kWithdrawPollMs = 10;
 
-bool IsTopLevel(const HWND__* w) { return w->parent == nullptr; }
+bool IsTopLevel(const HWND__* w) {
+    return w->parent == nullptr;
+}
 
 bool Visible(const HWND__* w) {
     return IsTopLevel(w) ? w->shown : gtk_widget_get_visible(w->widget) != FALSE;
@@ -154,8 +159,8 @@ void ApplyExStyle(HWND__* w) {
         return;
     }
     GtkWindow* window = GTK_WINDOW(w->widget);
-    const bool toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0 &&
-                            (w->exStyle & WS_EX_APPWINDOW) == 0;
+    const bool toolWindow =
+        (w->exStyle & WS_EX_TOOLWINDOW) != 0 && (w->exStyle & WS_EX_APPWINDOW) == 0;
     gtk_window_set_skip_taskbar_hint(window, toolWindow);
     gtk_window_set_skip_pager_hint(window, toolWindow);
     gtk_window_set_keep_above(window, (w->exStyle & WS_EX_TOPMOST) != 0);
@@ -169,8 +174,8 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer data) {
     if (w == nullptr || gdk == nullptr) {
         return FALSE;
     }
-    const bool toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0 &&
-                            (w->exStyle & WS_EX_APPWINDOW) == 0;
+    const bool toolWindow =
+        (w->exStyle & WS_EX_TOOLWINDOW) != 0 && (w->exStyle & WS_EX_APPWINDOW) == 0;
     gdk_window_set_skip_taskbar_hint(gdk, toolWindow);
     gdk_window_set_skip_pager_hint(gdk, toolWindow);
     gdk_window_set_keep_above(gdk, (w->exStyle & WS_EX_TOPMOST) != 0);
@@ -320,6 +325,7 @@ GtkWidget* CreateChild(HWND hwnd) {
 void Show(HWND__* w, bool activate) {
     if (!IsTopLevel(w)) {
         gtk_widget_show(w->widget);
+        gtkui::ReshapeAroundChildren(w->parent);
         return;
     }
     gtk_window_set_focus_on_map(GTK_WINDOW(w->widget), activate);
@@ -330,6 +336,7 @@ void Show(HWND__* w, bool activate) {
 void Hide(HWND__* w) {
     if (!IsTopLevel(w)) {
         gtk_widget_hide(w->widget);
+        gtkui::ReshapeAroundChildren(w->parent);
         return;
     }
     w->shown = false;
@@ -350,6 +357,25 @@ void Raise(HWND__* w, HWND insertAfter) {
     gtkui::RaiseModalDialogs();
 }
 
+// A child moved or sized on Windows is there when the call returns; GTK would allocate it on the
+// next frame, after input already queued, so a click on the page just revealed would reach it
+// at its old place and size. It is given the place its container's next layout gives it (only
+// it: a layout of the whole window would also resize the window to what its children ask).
+// The parent's shape, made of its children, follows at once too.
+void PlaceChildNow(HWND__* w, HWND__* parent) {
+    if (parent->fixed != nullptr && gtk_widget_get_visible(w->widget) &&
+        gtk_widget_get_realized(parent->fixed)) {
+        GtkAllocation container{};
+        gtk_widget_get_allocation(parent->fixed, &container);
+        GtkRequisition size{};
+        gtk_widget_get_preferred_size(w->widget, &size, nullptr);
+        GtkAllocation placed{container.x + w->x, container.y + w->y, size.width, size.height};
+        gtk_widget_size_allocate(w->widget, &placed);
+    }
+    gtkui::ReshapeAroundChildren(parent);
+    gtk_widget_queue_draw(parent->widget);
+}
+
 void Resize(HWND__* w, int width, int height) {
     w->width = width;
     w->height = height;
@@ -357,7 +383,7 @@ void Resize(HWND__* w, int width, int height) {
     if (IsTopLevel(w)) {
         gtk_window_resize(GTK_WINDOW(w->widget), width > 0 ? width : 1, height > 0 ? height : 1);
     } else if (HWND__* parent = gtkui::Window(w->parent); parent != nullptr) {
-        gtk_widget_queue_draw(parent->widget);  // the parent's shape includes its children
+        PlaceChildNow(w, parent);
     }
 }
 
@@ -375,7 +401,7 @@ bool Move(HWND__* w, int x, int y) {
         gtk_window_move(GTK_WINDOW(w->widget), x, y);
     } else if (HWND__* parent = gtkui::Window(w->parent); parent != nullptr) {
         gtk_fixed_move(GTK_FIXED(parent->fixed), w->widget, x, y);
-        gtk_widget_queue_draw(parent->widget);
+        PlaceChildNow(w, parent);
     }
     return true;
 }
@@ -448,8 +474,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if ((style & WS_VISIBLE) != 0 && !messageOnly) {
         Show(hwnd, true);
     }
-    CREATESTRUCTW create{param, instance, menu, parent, height, width, y, x,
-                         static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCTW create{
+        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     hwnd->proc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
     return gtkui::Receiver(hwnd);
 }
@@ -494,7 +521,9 @@ BOOL DestroyWindow(HWND hwnd) {
     return 1;
 }
 
-BOOL IsWindow(HWND hwnd) { return gtkui::Receiver(hwnd) != nullptr ? 1 : 0; }
+BOOL IsWindow(HWND hwnd) {
+    return gtkui::Receiver(hwnd) != nullptr ? 1 : 0;
+}
 
 BOOL IsChild(HWND parent, HWND hwnd) {
     HWND__* w = gtkui::Window(hwnd);
