@@ -329,20 +329,19 @@ private:
 
     // WebKit may tell the page's title only after the load has finished. The page is asked a
     // question first: its answer comes after the title it set, so that the title change is
-    // reported before the completion, as receivers expect of a finished page.
+    // reported before the completion, as receivers expect of a finished page. The question is
+    // one that needs no script engine here (a script's answer would start one in this process,
+    // megabytes for a value never read).
     void CompleteDocument(std::wstring url) {
-        webkit_web_view_evaluate_javascript(WebView(), "document.title", -1, nullptr, nullptr,
-                                            nullptr, OnPageAnswered,
-                                            new Completion{m_alive, this, m_load, std::move(url)});
+        webkit_web_view_can_execute_editing_command(
+            WebView(), WEBKIT_EDITING_COMMAND_COPY, nullptr, OnPageAnswered,
+            new Completion{m_alive, this, m_load, std::move(url)});
     }
 
     static void OnPageAnswered(GObject* source, GAsyncResult* result, gpointer data) {
         const std::unique_ptr<Completion> completion(static_cast<Completion*>(data));
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source),
-                                                                         result, nullptr);
-            value != nullptr) {
-            g_object_unref(value);
-        }
+        webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result,
+                                                           nullptr);
         WebKitEngine* self = completion->engine;
         if (completion->alive.expired() || self->m_load != completion->load) {
             return;  // the engine is gone, or another load has begun
