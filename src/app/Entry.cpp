@@ -4,17 +4,17 @@
 #include <cwchar>
 #include <string>
 
-#include "resource_ids.h"
 #include "app/DesktopModes.h"
 #include "app/GlobalModule.h"
 #include "base/ClientVersion.h"
+#include "base/CommandLine.h"
 #include "base/DiagnosticLog.h"
 #include "base/Folders.h"
-#include "base/CommandLine.h"
 #include "browser/BrowserProfile.h"
 #include "net/DownloadPool.h"
 #include "platform/desktop.h"
 #include "platform/resources.h"
+#include "resource_ids.h"
 #include "ui/MessageLoop.h"
 #include "ui/Placement.h"
 #include "windows/ClientMessages.h"
@@ -130,6 +130,10 @@ namespace {
 // goes on while they start.
 void RunClient() {
     CFormLogin& login = g_module.m_formLogin;
+    // The background's artwork decodes on a thread of its own while the login window and the
+    // view are made: until the page's request starts WebKit's processes, the machine's other
+    // cores have little else to do.
+    g_module.m_formBack.PrepareArtwork();
     // What the profile checks before the first web process may start runs while the engine
     // opens its display and the login window is made.
     OpenBrowserProfile();

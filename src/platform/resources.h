@@ -44,6 +44,7 @@ struct ImageBgra {
     int scale = 1;
 };
 
+// Safe on any thread (a window's artwork is decoded while the window thread works on).
 ImageBgra DecodePng(const void* data, std::size_t size);
 
 // A 32-bit top-down bitmap of the given pixels, selectable into a memory context, of the image's

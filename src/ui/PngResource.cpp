@@ -4,26 +4,30 @@ void PremultiplyBgra(plat::ImageBgra& image) {
     for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
         const unsigned alpha = image.pixels[i + 3];
         for (std::size_t c = 0; c < 3; ++c) {
-            image.pixels[i + c] = static_cast<std::uint8_t>((image.pixels[i + c] * alpha + 127) / 255);
+            image.pixels[i + c] =
+                static_cast<std::uint8_t>((image.pixels[i + c] * alpha + 127) / 255);
         }
     }
 }
 
-bool LoadPngResource(HRSRC resource, HDC target) {
+plat::ImageBgra DecodePngResource(HRSRC resource) {
     HGLOBAL loaded = LoadResource(nullptr, resource);
     const void* bytes = LockResource(loaded);
-    const DWORD size = SizeofResource(nullptr, resource);
     if (bytes == nullptr) {
-        return false;
+        return {};
     }
-    plat::ImageBgra image = plat::DecodePng(bytes, size);
-    if (image.pixels.empty()) {
-        return true;
-    }
+    plat::ImageBgra image = plat::DecodePng(bytes, SizeofResource(nullptr, resource));
     PremultiplyBgra(image);
+    return image;
+}
+
+void DrawPngArtwork(const plat::ImageBgra& image, HDC target) {
+    if (image.pixels.empty()) {
+        return;
+    }
     HBITMAP bitmap = plat::CreateBitmapFromBgra(image);
     if (bitmap == nullptr) {
-        return true;
+        return;
     }
     // A render at twice the size covers the same logical pixels as the 1x artwork.
     const int width = image.width / image.scale;
@@ -35,5 +39,4 @@ bool LoadPngResource(HRSRC resource, HDC target) {
     SelectObject(source, previous);
     DeleteDC(source);
     DeleteObject(bitmap);
-    return true;
 }

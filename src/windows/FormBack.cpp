@@ -1,8 +1,8 @@
 #include "windows/FormBack.h"
 
-#include "resource_ids.h"
 #include "platform/paint.h"
 #include "platform/resources.h"
+#include "resource_ids.h"
 #include "ui/PngResource.h"
 #include "ui/WindowStyles.h"
 #include "windows/ClientHost.h"
@@ -12,9 +12,18 @@ namespace {
 
 constexpr WPARAM kDragByCaption = SC_MOVE | 2;
 
+// Which render (1x or 2x) depends on the display, asked on the window thread.
+HRSRC FindArtwork() {
+    return FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_PNG_LOGIN_BACKGROUND), L"PNG");
+}
+
 }  // namespace
 
 CFormBack::CFormBack(ClientHost& host) : m_host(host) {}
+
+void CFormBack::PrepareArtwork() {
+    m_artwork = std::async(std::launch::async, DecodePngResource, FindArtwork());
+}
 
 bool CFormBack::OnCreate() {
     Create(m_host.GetWindowClass(), m_host.GetTitle(), m_host.GetInstance());
@@ -31,10 +40,7 @@ void CFormBack::PaintLayered() {
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    HRSRC artwork = FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_PNG_LOGIN_BACKGROUND), L"PNG");
-    if (artwork != nullptr) {
-        LoadPngResource(artwork, memory);
-    }
+    DrawPngArtwork(m_artwork.valid() ? m_artwork.get() : DecodePngResource(FindArtwork()), memory);
     POINT destination{0, 0};
     POINT source{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

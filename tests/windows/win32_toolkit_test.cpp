@@ -15,8 +15,8 @@
 #include "platform/resources.h"
 #include "platform/window.h"
 #include "resource_ids.h"
-#include "win32_pageless_engine.h"
 #include "ui/KXLabel.h"
+#include "win32_pageless_engine.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ protected:
             windowClass.lpszClassName = L"ToolkitTest";
             registered = RegisterClassExW(&windowClass) != 0;
         }
-        HWND hwnd = CreateWindowExW(exStyle | WS_EX_TOOLWINDOW, L"ToolkitTest", L"", WS_POPUP, x,
-                                    y, width, height, nullptr, nullptr, nullptr, nullptr);
+        HWND hwnd = CreateWindowExW(exStyle | WS_EX_TOOLWINDOW, L"ToolkitTest", L"", WS_POPUP, x, y,
+                                    width, height, nullptr, nullptr, nullptr, nullptr);
         SetWindowLongPtrW(hwnd, 0, static_cast<LONG_PTR>(color) | (leftHalfKey ? 1LL << 32 : 0));
         m_windows.insert(m_windows.begin(), hwnd);  // destroyed top first
         return hwnd;
@@ -169,8 +169,8 @@ TEST_F(Win32Toolkit, PerPixelAlphaWindowShowsItsOpaquePixelsOnly) {
     SIZE size{200, 100};
     POINT origin{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    EXPECT_TRUE(UpdateLayeredWindow(layered, screen, &at, &size, memory, &origin, 0, &blend,
-                                    ULW_ALPHA));
+    EXPECT_TRUE(
+        UpdateLayeredWindow(layered, screen, &at, &size, memory, &origin, 0, &blend, ULW_ALPHA));
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -192,7 +192,8 @@ TEST_F(Win32Toolkit, LabelTextOnAColourKeyedFormIsTheTextColourOrTheKey) {
     SystemParametersInfoW(SPI_GETFONTSMOOTHINGTYPE, 0, &smoothingType, 0);
     SystemParametersInfoW(SPI_SETFONTSMOOTHING, TRUE, nullptr, 0);
     SystemParametersInfoW(SPI_SETFONTSMOOTHINGTYPE, 0,
-                          reinterpret_cast<void*>(static_cast<UINT_PTR>(FE_FONTSMOOTHINGCLEARTYPE)), 0);
+                          reinterpret_cast<void*>(static_cast<UINT_PTR>(FE_FONTSMOOTHINGCLEARTYPE)),
+                          0);
 
     constexpr int kWidth = 400;
     constexpr int kHeight = 60;
@@ -269,9 +270,8 @@ TEST_F(Win32Toolkit, TrayIconIsAddedOnceAndRemovedOnce) {
 
 TEST_F(Win32Toolkit, MessageBoxFromAWorkerRunsWhileTheUiThreadKeepsPumping) {
     std::atomic<int> answer{0};
-    std::thread worker([&answer] {
-        answer = MessageBoxW(nullptr, L"from a worker", L"WorkerBox", MB_YESNO);
-    });
+    std::thread worker(
+        [&answer] { answer = MessageBoxW(nullptr, L"from a worker", L"WorkerBox", MB_YESNO); });
     HWND box = nullptr;
     ASSERT_TRUE(PumpUntil([&box] {
         box = FindWindowW(L"#32770", L"WorkerBox");
@@ -286,10 +286,10 @@ TEST_F(Win32Toolkit, MessageBoxFromAWorkerRunsWhileTheUiThreadKeepsPumping) {
 }
 
 TEST_F(Win32Toolkit, PngArtworkDecodesThroughWicAndTruncatedDataDoesNot) {
-    HRSRC resource =
-        FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_PNG_LOGIN_BACKGROUND), L"PNG");
+    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_PNG_LOGIN_BACKGROUND), L"PNG");
     ASSERT_NE(resource, nullptr);
-    const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, resource)));
+    const auto* bytes =
+        static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, resource)));
     const DWORD size = SizeofResource(nullptr, resource);
     const plat::ImageBgra image = plat::DecodePng(bytes, size);
     EXPECT_EQ(image.width, 1024);
@@ -307,6 +307,18 @@ TEST_F(Win32Toolkit, PngArtworkDecodesThroughWicAndTruncatedDataDoesNot) {
     }
     const char bitmapHeader[] = "BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00";
     EXPECT_TRUE(plat::DecodePng(bitmapHeader, sizeof bitmapHeader).pixels.empty());
+
+    // The background's artwork is decoded on a thread that has not set up COM, and twice on it:
+    // the first decoding leaves the thread as it found it.
+    std::vector<std::uint8_t> onThread[2];
+    std::thread decoder([&] {
+        for (auto& pixels : onThread) {
+            pixels = plat::DecodePng(bytes, size).pixels;
+        }
+    });
+    decoder.join();
+    EXPECT_EQ(onThread[0], image.pixels);
+    EXPECT_EQ(onThread[1], image.pixels);
 }
 
 // What the windows see of an engine is its events.
@@ -337,9 +349,9 @@ TEST_F(Win32Toolkit, EngineWithoutPagesLoadsOrFailsAsItsMakerSaysFromTheMessageL
     Events events;
     ASSERT_TRUE(plat::OpenBrowserProfile(L"C:\\profile\\"));
     EXPECT_FALSE(plat::OpenBrowserProfile(L"C:\\other\\"));
-    auto engine = plat::CreatePagelessEngine(host, L"about:blank", events, [](const std::wstring& url) {
-        return url == L"about:blank";
-    });
+    auto engine =
+        plat::CreatePagelessEngine(host, L"about:blank", events,
+                                   [](const std::wstring& url) { return url == L"about:blank"; });
     ASSERT_NE(engine, nullptr);
     EXPECT_TRUE(engine->Navigate(L"http://127.0.0.1:1/login"));
     EXPECT_TRUE(events.heard.empty()) << "events come from the message loop, after Navigate";

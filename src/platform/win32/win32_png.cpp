@@ -12,11 +12,33 @@ namespace plat {
 
 using win32ui::ComRef;
 
+namespace {
+
+// COM for a thread that has not set it up (artwork decoded off the window thread), undone when
+// the decoding ends; a thread that has it keeps it as it is.
+class ThreadCom {
+public:
+    ThreadCom() : m_result(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+    ~ThreadCom() {
+        if (SUCCEEDED(m_result)) {
+            CoUninitialize();
+        }
+    }
+    ThreadCom(const ThreadCom&) = delete;
+    ThreadCom& operator=(const ThreadCom&) = delete;
+
+private:
+    HRESULT m_result;
+};
+
+}  // namespace
+
 ImageBgra DecodePng(const void* data, std::size_t size) {
     ImageBgra image;
     if (data == nullptr || size == 0 || size > 0xFFFFFFFFu) {
         return image;
     }
+    const ThreadCom com;  // outlives the objects below
     ComRef<IWICImagingFactory> factory;
     ComRef<IWICStream> stream;
     ComRef<IWICBitmapDecoder> decoder;
@@ -25,8 +47,8 @@ ImageBgra DecodePng(const void* data, std::size_t size) {
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out()))) ||
         FAILED(factory.p->CreateStream(stream.out())) ||
-        FAILED(stream.p->InitializeFromMemory(
-            static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(size))) ||
+        FAILED(stream.p->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)),
+                                              static_cast<DWORD>(size))) ||
         // Only PNG: the resource is PNG, and other formats must not decode by accident.
         FAILED(factory.p->CreateDecoder(GUID_ContainerFormatPng, nullptr, decoder.out())) ||
         FAILED(decoder.p->Initialize(stream.p, WICDecodeMetadataCacheOnLoad)) ||

@@ -14,6 +14,7 @@ namespace testing_support {
 // artwork (PNG 170) decoded, empty where the resource is missing.
 inline plat::ImageBgra ShowBackgroundWindow(CGlobalModule& module) {
     module.m_formBack.SetRect(RECT{0, 0, 1024, 700});
+    module.m_formBack.PrepareArtwork();  // decoded on a thread of its own, as at the client's start
     if (!module.m_formBack.OnCreate()) {
         return {};
     }
