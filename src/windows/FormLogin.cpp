@@ -37,8 +37,10 @@ bool CFormLogin::OnCreate() {
     SetLayeredWindowAttributes(m_hWnd, kColorKey, 0, LWA_COLORKEY);
 
     // The page first: its request starts the engine's processes, which start while the artwork
-    // is decoded.
-    m_view.CreateBrowser(L"about:blank", m_hWnd, kOutside);
+    // is decoded. It loads at its own place and size, so that it has laid itself out and drawn
+    // when the window comes on screen (the window is off screen until then); a failed load
+    // moves it out of sight.
+    m_view.CreateBrowser(L"about:blank", m_hWnd, kPageArea);
     m_view.m_openInBrowser = OpenInBrowser;
     m_view.m_webNotify.AddHandler(this, &CFormLogin::OnWebNotify);
     m_view.Navigate(m_host.GetLoginUrl());

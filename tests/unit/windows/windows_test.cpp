@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <vector>
 
 #include "windows/ClientMessages.h"
 #include "app/Entry.h"
@@ -119,6 +120,14 @@ TEST_F(ClientWindows, BeforeNavigateTakesUserAndServerAndEntersOnTheMarker) {
 
 TEST_F(ClientWindows, PageErrorShowsTheRetryTextAndNothingAfterTheReturn) {
     HWND login = g_module.m_formLogin.GetHwnd();
+    // The page loads at its place and size, drawn by the time the window comes on screen; a
+    // failed load takes it out of sight, and the retry's load brings it back.
+    const auto viewPlace = [] {
+        const fake::WindowInfo view = *fake::WindowState(g_module.m_formLogin.m_view.m_hWnd);
+        return std::vector<int>{view.x, view.y, view.width, view.height};
+    };
+    const std::vector<int> pageArea{355, 244, 606, 394};
+    EXPECT_EQ(viewPlace(), pageArea);
     fake::ClearCalls();
     LoginPage().RaiseNavigateError(L"http://127.0.0.1:47801/controller/client.php?x", E_FAIL);
     EXPECT_NE(g_module.m_formLogin.m_lblRetry.GetText().find(L"异常"), std::wstring::npos);
@@ -128,6 +137,7 @@ TEST_F(ClientWindows, PageErrorShowsTheRetryTextAndNothingAfterTheReturn) {
     EXPECT_EQ(placed.x, (1920 - 1024) / 2);
     EXPECT_EQ(placed.y, (1040 - 700) / 2);
     EXPECT_EQ(placed.flags, 0x49u);
+    EXPECT_LT(viewPlace()[0] + viewPlace()[2], 0);
 
     // Retrying keeps the windows where they are.
     POINT onRetry{500, 440};
@@ -136,6 +146,7 @@ TEST_F(ClientWindows, PageErrorShowsTheRetryTextAndNothingAfterTheReturn) {
     fake::ClearCalls();
     LoginPage().RaiseNavigateComplete(L"http://127.0.0.1:47801/controller/client.php?x", nullptr);
     EXPECT_EQ(fake::CallsTo("SetWindowPos").front().flags, 0x4Bu);
+    EXPECT_EQ(viewPlace(), pageArea);
 
     g_module.m_formLogin.ReturnFromGame();
     fake::ClearCalls();
