@@ -382,8 +382,6 @@ void Resize(HWND__* w, int width, int height) {
     gtk_widget_set_size_request(w->widget, width, height);
     if (IsTopLevel(w)) {
         gtk_window_resize(GTK_WINDOW(w->widget), width > 0 ? width : 1, height > 0 ? height : 1);
-    } else if (HWND__* parent = gtkui::Window(w->parent); parent != nullptr) {
-        PlaceChildNow(w, parent);
     }
 }
 
@@ -401,7 +399,6 @@ bool Move(HWND__* w, int x, int y) {
         gtk_window_move(GTK_WINDOW(w->widget), x, y);
     } else if (HWND__* parent = gtkui::Window(w->parent); parent != nullptr) {
         gtk_fixed_move(GTK_FIXED(parent->fixed), w->widget, x, y);
-        PlaceChildNow(w, parent);
     }
     return true;
 }
@@ -606,7 +603,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (w == nullptr) {
         return 0;
     }
-    if ((flags & SWP_NOSIZE) == 0) {
+    const bool sized = (flags & SWP_NOSIZE) == 0;
+    if (sized) {
         Resize(w, cx, cy);
     }
     if (g_placing != nullptr && g_placing != hwnd && IsTopLevel(w) && IsTopLevel(g_placing) &&
@@ -614,6 +612,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         FollowLeader(w, g_placing);
     }
     const bool moved = (flags & SWP_NOMOVE) == 0 && Move(w, x, y);
+    if (HWND__* parent = gtkui::Window(w->parent); parent != nullptr && (sized || moved)) {
+        PlaceChildNow(w, parent);  // once for both the new size and the new place
+    }
     if ((flags & SWP_NOZORDER) == 0) {
         Raise(w, insertAfter);
     }
